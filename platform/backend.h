@@ -1,0 +1,35 @@
+// backend.h: the host the kit runs on: a real SDL2 window, or the headless host of the tests and the
+// replay harness. The kit core talks only to this interface.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+
+namespace kit_internal {
+
+struct Backend {
+    virtual ~Backend() = default;
+    // Opens the window (or nothing, headless) for kit.screen_w x kit.screen_h, kit.windowed, kit.title;
+    // starts the audio device pulling mixer_render. false when the host cannot start.
+    virtual bool start() = 0;
+    virtual void stop() = 0;
+    // Handles pending events: updates kit.keys, kit.mouse_*, kit.wheel_accum, kit.closed.
+    virtual void pump() = 0;
+    // Shows the frame and waits for the next 60 Hz tick (vsync where the display runs at 60 Hz).
+    virtual void present(cairo_surface_t* frame) = 0;
+    virtual uint32_t now_ms() = 0;
+    // Waits ms milliseconds, handling events meanwhile.
+    virtual void sleep_ms(uint32_t ms) = 0;
+    virtual void set_cursor_visible(bool on) = 0;
+    // Blocks the audio thread while the kit changes what the mixer reads (no-op headless).
+    virtual void audio_lock() = 0;
+    virtual void audio_unlock() = 0;
+};
+
+// The active host: headless when headless::enable() was called before kit_startup, else SDL.
+Backend& backend();
+Backend* make_sdl_backend();
+Backend* make_headless_backend();
+
+}  // namespace kit_internal
