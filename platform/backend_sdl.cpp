@@ -1,9 +1,410 @@
-// Placeholder until this file is written: every operation fails harmlessly.
-#include "platform/kit.h"
-#include "platform/internal.h"
-#include "platform/backend.h"
+// backend_sdl.cpp: the real host: an SDL2 window (or the whole display, letterboxed) showing the
+// 1024x1024 screen through a streaming texture, SDL events turned into the kit's DirectInput key codes
+// and screen-pixel mouse coordinates, 60 Hz pacing, and the audio device pulling the kit's mixer.
+#include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/internal.h"
+#include "platform/keycodes.h"
+#include "platform/kit.h"
 
 namespace kit_internal {
-Backend* make_sdl_backend() { return nullptr; }
+
+ViewRect fit_view(int win_w, int win_h, int screen_w, int screen_h) {
+    ViewRect r;
+    if (win_w <= 0 || win_h <= 0 || screen_w <= 0 || screen_h <= 0) return r;
+    // The screen's proportions, as large as fits: full width when the window is relatively wider...
+    int64_t w = win_w, h = static_cast<int64_t>(win_w) * screen_h / screen_w;
+    if (h > win_h) {
+        h = win_h;
+        w = static_cast<int64_t>(win_h) * screen_w / screen_h;
+    }
+    r.w = static_cast<int>(std::max<int64_t>(w, 1));
+    r.h = static_cast<int>(std::max<int64_t>(h, 1));
+    r.x = (win_w - r.w) / 2;
+    r.y = (win_h - r.h) / 2;
+    return r;
+}
+
+namespace {
+// Floor division, so that points left of or above the view map below 0 rather than onto pixel 0.
+int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+}  // namespace
+
+void window_to_screen(const ViewRect& view, int screen_w, int screen_h, int wx, int wy, int* sx, int* sy) {
+    if (view.w <= 0 || view.h <= 0) {
+        *sx = wx;
+        *sy = wy;
+        return;
+    }
+    *sx = static_cast<int>(floor_div(static_cast<int64_t>(wx - view.x) * screen_w, view.w));
+    *sy = static_cast<int>(floor_div(static_cast<int64_t>(wy - view.y) * screen_h, view.h));
+}
+
+namespace {
+
+struct KeyMap {
+    SDL_Scancode scancode;
+    int dik;
+};
+
+// The one table from SDL's scancodes to the DirectInput codes the game reads.
+const KeyMap key_map[] = {
+    {SDL_SCANCODE_ESCAPE, kit_key::escape}, {SDL_SCANCODE_1, kit_key::key1}, {SDL_SCANCODE_2, kit_key::key2},
+    {SDL_SCANCODE_3, kit_key::key3}, {SDL_SCANCODE_4, kit_key::key4}, {SDL_SCANCODE_5, kit_key::key5},
+    {SDL_SCANCODE_6, kit_key::key6}, {SDL_SCANCODE_7, kit_key::key7}, {SDL_SCANCODE_8, kit_key::key8},
+    {SDL_SCANCODE_9, kit_key::key9}, {SDL_SCANCODE_0, kit_key::key0}, {SDL_SCANCODE_MINUS, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0x0D}, {SDL_SCANCODE_BACKSPACE, kit_key::back}, {SDL_SCANCODE_TAB, kit_key::tab},
+    {SDL_SCANCODE_Q, kit_key::q}, {SDL_SCANCODE_W, kit_key::w}, {SDL_SCANCODE_E, kit_key::e},
+    {SDL_SCANCODE_R, kit_key::r}, {SDL_SCANCODE_T, kit_key::t}, {SDL_SCANCODE_Y, kit_key::y},
+    {SDL_SCANCODE_U, kit_key::u}, {SDL_SCANCODE_I, kit_key::i}, {SDL_SCANCODE_O, kit_key::o},
+    {SDL_SCANCODE_P, kit_key::p}, {SDL_SCANCODE_LEFTBRACKET, 0x1A}, {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
+    {SDL_SCANCODE_RETURN, kit_key::enter}, {SDL_SCANCODE_LCTRL, kit_key::lcontrol},
+    {SDL_SCANCODE_A, kit_key::a}, {SDL_SCANCODE_S, kit_key::s}, {SDL_SCANCODE_D, kit_key::d},
+    {SDL_SCANCODE_F, kit_key::f}, {SDL_SCANCODE_G, kit_key::g}, {SDL_SCANCODE_H, kit_key::h},
+    {SDL_SCANCODE_J, kit_key::j}, {SDL_SCANCODE_K, kit_key::k}, {SDL_SCANCODE_L, kit_key::l},
+    {SDL_SCANCODE_SEMICOLON, 0x27}, {SDL_SCANCODE_APOSTROPHE, 0x28}, {SDL_SCANCODE_GRAVE, 0x94},
+    {SDL_SCANCODE_LSHIFT, kit_key::lshift}, {SDL_SCANCODE_BACKSLASH, 0x2B}, {SDL_SCANCODE_Z, kit_key::z},
+    {SDL_SCANCODE_X, kit_key::x}, {SDL_SCANCODE_C, kit_key::c}, {SDL_SCANCODE_V, kit_key::v},
+    {SDL_SCANCODE_B, kit_key::b}, {SDL_SCANCODE_N, kit_key::n}, {SDL_SCANCODE_M, kit_key::m},
+    {SDL_SCANCODE_COMMA, 0x33}, {SDL_SCANCODE_PERIOD, 0x34}, {SDL_SCANCODE_SLASH, 0x35},
+    {SDL_SCANCODE_RSHIFT, kit_key::rshift}, {SDL_SCANCODE_KP_MULTIPLY, 0x37}, {SDL_SCANCODE_LALT, 0x38},
+    {SDL_SCANCODE_SPACE, kit_key::space}, {SDL_SCANCODE_CAPSLOCK, 0x3A}, {SDL_SCANCODE_F1, kit_key::f1},
+    {SDL_SCANCODE_F2, kit_key::f2}, {SDL_SCANCODE_F3, kit_key::f3}, {SDL_SCANCODE_F4, kit_key::f4},
+    {SDL_SCANCODE_F5, kit_key::f5}, {SDL_SCANCODE_F6, kit_key::f6}, {SDL_SCANCODE_F7, kit_key::f7},
+    {SDL_SCANCODE_F8, kit_key::f8}, {SDL_SCANCODE_F9, kit_key::f9}, {SDL_SCANCODE_F10, kit_key::f10},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45}, {SDL_SCANCODE_SCROLLLOCK, 0x46}, {SDL_SCANCODE_KP_7, 0x47},
+    {SDL_SCANCODE_KP_8, 0x48}, {SDL_SCANCODE_KP_9, 0x49}, {SDL_SCANCODE_KP_MINUS, 0x4A},
+    {SDL_SCANCODE_KP_4, 0x4B}, {SDL_SCANCODE_KP_5, 0x4C}, {SDL_SCANCODE_KP_6, 0x4D},
+    {SDL_SCANCODE_KP_PLUS, 0x4E}, {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_KP_2, 0x50},
+    {SDL_SCANCODE_KP_3, 0x51}, {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53},
+    {SDL_SCANCODE_F11, kit_key::f11}, {SDL_SCANCODE_F12, kit_key::f12}, {SDL_SCANCODE_INTERNATIONAL2, 0x70},
+    {SDL_SCANCODE_INTERNATIONAL4, 0x79}, {SDL_SCANCODE_INTERNATIONAL5, 0x7B},
+    {SDL_SCANCODE_INTERNATIONAL3, 0x7D}, {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_RCTRL, 0x9D},
+    {SDL_SCANCODE_KP_DIVIDE, 0xB5}, {SDL_SCANCODE_PRINTSCREEN, 0xB7}, {SDL_SCANCODE_RALT, 0xB8},
+    {SDL_SCANCODE_PAUSE, 0xC5}, {SDL_SCANCODE_HOME, 0xC7}, {SDL_SCANCODE_UP, kit_key::up},
+    {SDL_SCANCODE_PAGEUP, 0xC9}, {SDL_SCANCODE_LEFT, kit_key::left}, {SDL_SCANCODE_RIGHT, kit_key::right},
+    {SDL_SCANCODE_END, 0xCF}, {SDL_SCANCODE_DOWN, kit_key::down}, {SDL_SCANCODE_PAGEDOWN, 0xD1},
+    {SDL_SCANCODE_INSERT, 0xD2}, {SDL_SCANCODE_DELETE, 0xD3}, {SDL_SCANCODE_LGUI, 0xDB},
+    {SDL_SCANCODE_RGUI, 0xDC}, {SDL_SCANCODE_APPLICATION, 0xDD},
+};
+
+}  // namespace
+
+int scancode_to_dik(int scancode) {
+    for (const KeyMap& k : key_map)
+        if (k.scancode == scancode) return k.dik;
+    return 0;
+}
+
+namespace {
+
+void audio_callback(void*, Uint8* stream, int len) {
+    mixer_render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+}
+
+using steady = std::chrono::steady_clock;
+
+class SdlBackend final : public Backend {
+public:
+    bool start() override {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        if (!open_window()) {
+            close_video();
+            return false;
+        }
+        open_audio();
+        std::fill(std::begin(release_later_), std::end(release_later_), false);
+        std::fill(std::begin(pressed_now_), std::end(pressed_now_), false);
+        buttons_release_later_ = 0;
+        next_frame_ = steady::now();
+        fast_frames_ = 0;
+        started_ = true;
+        return true;
+    }
+
+    void stop() override {
+        if (!started_) return;
+        if (audio_) SDL_CloseAudioDevice(audio_);
+        audio_ = 0;
+        close_video();
+        started_ = false;
+    }
+
+    void pump() override {
+        if (!started_) return;
+        // A press and its release seen in one pump were too quick to read; the release waits one pump so
+        // that the game sees the key down for a frame.
+        for (int i = 0; i < 256; ++i) {
+            if (release_later_[i]) kit.keys[i] = 0;
+            release_later_[i] = false;
+            pressed_now_[i] = false;
+        }
+        kit.mouse_buttons &= ~buttons_release_later_;
+        buttons_release_later_ = 0;
+        int buttons_pressed_now = 0;
+
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+            case SDL_QUIT: kit.closed = true; break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) kit.closed = true;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                int dik = scancode_to_dik(ev.key.keysym.scancode);
+                if (dik <= 0) break;
+                if (ev.type == SDL_KEYDOWN) {
+                    kit.keys[dik] = 1;
+                    pressed_now_[dik] = true;
+                    release_later_[dik] = false;
+                } else if (pressed_now_[dik]) {
+                    release_later_[dik] = true;
+                } else {
+                    kit.keys[dik] = 0;
+                }
+                break;
+            }
+            case SDL_MOUSEMOTION: map_mouse(ev.motion.x, ev.motion.y); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                int bit = ev.button.button == SDL_BUTTON_LEFT     ? 1
+                          : ev.button.button == SDL_BUTTON_RIGHT  ? 2
+                          : ev.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                                   : 0;
+                map_mouse(ev.button.x, ev.button.y);
+                if (ev.type == SDL_MOUSEBUTTONDOWN) {
+                    kit.mouse_buttons |= bit;
+                    buttons_pressed_now |= bit;
+                    buttons_release_later_ &= ~bit;
+                } else if (buttons_pressed_now & bit) {
+                    buttons_release_later_ |= bit;
+                } else {
+                    kit.mouse_buttons &= ~bit;
+                }
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+                float y = ev.wheel.preciseY;
+#else
+                float y = static_cast<float>(ev.wheel.y);
+#endif
+                if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+                kit.wheel_accum += static_cast<int>(y * 120.0f);
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+
+    void present(cairo_surface_t* frame) override {
+        if (!started_) return;
+        if (frame) {
+            cairo_surface_flush(frame);
+            int w = cairo_image_surface_get_width(frame), h = cairo_image_surface_get_height(frame);
+            if (!texture_ || w != tex_w_ || h != tex_h_) make_texture(w, h);
+            if (texture_)
+                SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(frame),
+                                  cairo_image_surface_get_stride(frame));
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        if (texture_) {
+            int ow = 0, oh = 0;
+            SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+            ViewRect v = fit_view(ow, oh, tex_w_, tex_h_);
+            SDL_Rect dst{v.x, v.y, v.w, v.h};
+            SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        }
+        SDL_RenderPresent(renderer_);
+        pace();
+    }
+
+    uint32_t now_ms() override {
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(steady::now().time_since_epoch());
+        return static_cast<uint32_t>(static_cast<uint64_t>(ms.count()));
+    }
+
+    void sleep_ms(uint32_t ms) override {
+        steady::time_point end = steady::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            pump();
+            if (kit.closed) return;
+            steady::time_point now = steady::now();
+            if (now >= end) return;
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+            SDL_Delay(static_cast<Uint32>(std::clamp<long long>(left, 1, 5)));
+        }
+    }
+
+    void set_cursor_visible(bool on) override {
+        if (started_) SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+    }
+
+    int wait_key() override {
+        for (;;) {
+            pump();
+            if (kit.closed) return 0;
+            if (kit_any_input(7) == 0) break;
+            SDL_Delay(10);
+        }
+        for (;;) {
+            pump();
+            if (kit.closed) return 0;
+            for (int i = 1; i < 256; ++i)
+                if (kit.keys[i] && i != 0x3A && i != 0x70 && i != 0x94) return i;
+            if (kit.mouse_buttons) return 0;
+            SDL_Delay(10);
+        }
+    }
+
+    void audio_lock() override {
+        if (audio_) SDL_LockAudioDevice(audio_);
+    }
+    void audio_unlock() override {
+        if (audio_) SDL_UnlockAudioDevice(audio_);
+    }
+
+private:
+    bool open_window() {
+        int sw = kit.screen_w, sh = kit.screen_h;
+        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+        int ww = sw, wh = sh;
+        if (kit.windowed) {
+            flags |= SDL_WINDOW_RESIZABLE;
+            SDL_Rect usable;
+            if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < sw || usable.h < sh)) {
+                ViewRect v = fit_view(usable.w, usable.h, sw, sh);
+                if (v.w > 0) {
+                    ww = v.w;
+                    wh = v.h;
+                }
+            }
+        } else {
+            // Made at the desktop's size too, so that the window covers the display even where no
+            // window manager acts on the full-screen request.
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+            SDL_DisplayMode desktop;
+            if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+                ww = desktop.w;
+                wh = desktop.h;
+            }
+        }
+        int pos = kit.windowed ? SDL_WINDOWPOS_CENTERED : 0;
+        window_ = SDL_CreateWindow(kit.title.c_str(), pos, pos, ww, wh, flags);
+        if (!window_) return false;
+
+        // vsync paces only where the display really runs at 60 Hz; elsewhere our own clock does.
+        SDL_DisplayMode mode;
+        bool display_60 = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+                          mode.refresh_rate == 60;
+        use_vsync_ = display_60;
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        renderer_ = SDL_CreateRenderer(window_, -1, use_vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
+        if (!renderer_) {
+            use_vsync_ = false;
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer_) return false;
+        make_texture(sw, sh);
+        return texture_ != nullptr;
+    }
+
+    void make_texture(int w, int h) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        tex_w_ = w;
+        tex_h_ = h;
+    }
+
+    void close_video() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        SDL_Quit();
+    }
+
+    bool try_open_audio() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        SDL_AudioSpec want{};
+        want.freq = mixer_rate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = audio_callback;
+        SDL_AudioSpec have{};
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (audio_ == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        SDL_PauseAudioDevice(audio_, 0);
+        return true;
+    }
+
+    // With no sound device the mixer still has to run in real time, so that sounds start, play for their
+    // length and end: SDL's dummy driver pulls it silently.
+    void open_audio() {
+        if (try_open_audio()) return;
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        try_open_audio();
+    }
+
+    void map_mouse(int wx, int wy) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        ViewRect v = fit_view(ww, wh, kit.screen_w, kit.screen_h);
+        window_to_screen(v, kit.screen_w, kit.screen_h, wx, wy, &kit.mouse_x, &kit.mouse_y);
+    }
+
+    // Never faster than 60 frames a second: a deadline clock, unless vsync is doing the waiting.
+    void pace() {
+        constexpr auto period = std::chrono::nanoseconds(1000000000 / 60);
+        steady::time_point now = steady::now();
+        if (use_vsync_) {
+            // A driver that accepts vsync but does not wait: fall back to the clock.
+            fast_frames_ = now - next_frame_ < std::chrono::milliseconds(12) ? fast_frames_ + 1 : 0;
+            if (fast_frames_ < 30) {
+                next_frame_ = now;
+                return;
+            }
+            use_vsync_ = false;
+        }
+        next_frame_ += period;
+        if (next_frame_ > now) {
+            std::this_thread::sleep_until(next_frame_);
+        } else if (now - next_frame_ > 4 * period) {
+            next_frame_ = now;  // far behind (a long load): start afresh rather than rush to catch up
+        }
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int tex_w_ = 0, tex_h_ = 0;
+    SDL_AudioDeviceID audio_ = 0;
+    bool started_ = false;
+    bool use_vsync_ = false;
+    int fast_frames_ = 0;
+    steady::time_point next_frame_;
+    bool release_later_[256] = {};
+    bool pressed_now_[256] = {};
+    int buttons_release_later_ = 0;
+};
+
+}  // namespace
+
+Backend* make_sdl_backend() { return new SdlBackend(); }
+
 }  // namespace kit_internal

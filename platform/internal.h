@@ -114,10 +114,18 @@ extern KitState kit;
 
 // ---- Drawing helpers (draw.cpp) ----
 
+// Called by kit_startup once the settings are final: makes the back buffer (opaque black), the mask
+// state and the default font. draw_shutdown releases them.
+bool draw_startup();
+void draw_shutdown();
+
 // A cairo context for the current draw target, with NEAREST filtering and no antialiasing, or nullptr.
 cairo_t* target_context();
 // Must follow every drawing into the current target: marks canvases changed.
 void target_touched();
+// The A8 surface (screen size, 255 where drawing may reach) that drawing to the current target must
+// go through, or nullptr when masking does not apply. Rebuilds it after the mask screen changed.
+cairo_surface_t* active_mask();
 // The surface to draw for a picture with or without transparency; nullptr while it is not drawable.
 // Refreshes a movie's frame first.
 cairo_surface_t* picture_source(Picture& pic, bool trans);

@@ -1,14 +1,392 @@
-// Placeholder until this file is written: every operation fails harmlessly.
-#include "platform/kit.h"
-#include "platform/internal.h"
-#include "platform/backend.h"
+// movie.cpp: Ogg Theora movies shown as pictures. The picture's pixels hold the movie's frame; each time
+// it is drawn, movie_refresh decodes on up to the frame due at the current time (frames are decoded in
+// order since later ones depend on earlier ones, but only the last is converted to RGB). A Vorbis track
+// in the same file plays through the mixer from its own reader of the file, so a hidden movie's sound
+// goes on without anyone drawing it. After the last frame the picture keeps it.
+#include <ogg/ogg.h>
+#include <theora/theoradec.h>
+#include <vorbis/codec.h>
 
-int kit_play_movie(int, int) { return -1; }
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/audio_internal.h"
+#include "platform/internal.h"
+#include "platform/kit.h"
+#include "platform/win32.h"
 
 namespace kit_internal {
-bool is_movie_file(const std::string&) { return false; }
-std::shared_ptr<Movie> open_movie(const std::string&, Picture&) { return nullptr; }
-void movie_refresh(Picture&) {}
-int movie_play(Picture&) { return -1; }
-void movie_stop(Picture&) {}
+
+namespace {
+
+bool is_theora_header(const ogg_packet& op) {
+    return op.bytes >= 7 && op.packet[0] == 0x80 && std::memcmp(op.packet + 1, "theora", 6) == 0;
+}
+
+bool is_vorbis_header(const ogg_packet& op) {
+    return op.bytes >= 7 && op.packet[0] == 0x01 && std::memcmp(op.packet + 1, "vorbis", 6) == 0;
+}
+
+// The packets of one logical stream of an Ogg file, chosen by its first packet; other streams' pages
+// are skipped.
+class OggTrack {
+public:
+    OggTrack() { ogg_sync_init(&sync_); }
+    ~OggTrack() { close(); ogg_sync_clear(&sync_); }
+    OggTrack(const OggTrack&) = delete;
+    OggTrack& operator=(const OggTrack&) = delete;
+
+    // Opens path and finds the first stream whose first packet passes want. With first_only, only the
+    // file's first stream is considered.
+    bool open(const std::string& path, bool (*want)(const ogg_packet&), bool first_only) {
+        close();
+        file_ = std::fopen(path.c_str(), "rb");
+        if (!file_) return false;
+        ogg_page page;
+        while (next_page(&page)) {
+            if (!ogg_page_bos(&page)) {
+                // The headers of all streams come first; this page already carries data.
+                if (found_ && ogg_page_serialno(&page) == serial_) ogg_stream_pagein(&stream_, &page);
+                return found_;
+            }
+            if (found_) continue;
+            ogg_stream_state test;
+            ogg_stream_init(&test, ogg_page_serialno(&page));
+            ogg_stream_pagein(&test, &page);
+            ogg_packet op;
+            if (ogg_stream_packetpeek(&test, &op) == 1 && want(op)) {
+                stream_ = test;  // takes over test's buffers
+                serial_ = ogg_page_serialno(&page);
+                found_ = true;
+            } else {
+                ogg_stream_clear(&test);
+                if (first_only) return false;
+            }
+        }
+        return found_;
+    }
+
+    // The next packet of the stream; false at its end. The packet stays valid until the next call.
+    bool next_packet(ogg_packet* op) {
+        if (!found_) return false;
+        for (;;) {
+            const int r = ogg_stream_packetout(&stream_, op);
+            if (r == 1) return true;
+            if (r < 0) continue;  // a gap in the data: skip to what follows
+            ogg_page page;
+            if (!next_page(&page)) return false;
+            if (ogg_page_serialno(&page) == serial_) ogg_stream_pagein(&stream_, &page);
+        }
+    }
+
+    void close() {
+        if (found_) ogg_stream_clear(&stream_);
+        found_ = false;
+        if (file_) std::fclose(file_);
+        file_ = nullptr;
+        ogg_sync_reset(&sync_);
+    }
+
+private:
+    bool next_page(ogg_page* page) {
+        for (;;) {
+            const int r = ogg_sync_pageout(&sync_, page);
+            if (r == 1) return true;
+            if (r < 0) continue;  // skipped garbage before a page
+            char* buf = ogg_sync_buffer(&sync_, 4096);
+            const size_t n = std::fread(buf, 1, 4096, file_);
+            if (n == 0) return false;
+            ogg_sync_wrote(&sync_, static_cast<long>(n));
+        }
+    }
+
+    std::FILE* file_ = nullptr;
+    ogg_sync_state sync_;
+    ogg_stream_state stream_{};
+    int serial_ = 0;
+    bool found_ = false;
+};
+
+// The Vorbis track of a movie file, decoded while it plays.
+class VorbisSource final : public StreamSource {
+public:
+    explicit VorbisSource(std::string path) : path_(std::move(path)) {}
+    ~VorbisSource() override { close(); }
+
+    bool open() {
+        close();
+        if (!track_.open(path_, is_vorbis_header, false)) return false;
+        vorbis_info_init(&info_);
+        vorbis_comment_init(&comment_);
+        info_ready_ = true;
+        ogg_packet op;
+        for (int i = 0; i < 3; ++i)
+            if (!track_.next_packet(&op) || vorbis_synthesis_headerin(&info_, &comment_, &op) != 0) return false;
+        if (info_.channels <= 0 || info_.rate <= 0) return false;
+        if (vorbis_synthesis_init(&dsp_, &info_) != 0) return false;
+        vorbis_block_init(&dsp_, &block_);
+        dsp_ready_ = true;
+        rate = static_cast<int>(info_.rate);
+        channels = info_.channels;
+        return true;
+    }
+
+    long read(float* dst, long frames) override {
+        if (!dsp_ready_) return 0;
+        long got = 0;
+        while (got < frames) {
+            float** pcm = nullptr;
+            const int n = vorbis_synthesis_pcmout(&dsp_, &pcm);
+            if (n > 0) {
+                const int take = static_cast<int>(std::min<long>(n, frames - got));
+                for (int i = 0; i < take; ++i)
+                    for (int c = 0; c < channels; ++c) dst[(got + i) * channels + c] = pcm[c][i];
+                vorbis_synthesis_read(&dsp_, take);
+                got += take;
+                continue;
+            }
+            ogg_packet op;
+            if (!track_.next_packet(&op)) break;
+            if (vorbis_synthesis(&block_, &op) == 0) vorbis_synthesis_blockin(&dsp_, &block_);
+        }
+        return got;
+    }
+
+    bool rewind() override {
+        const int old_rate = rate, old_channels = channels;
+        return open() && rate == old_rate && channels == old_channels;
+    }
+
+private:
+    void close() {
+        if (dsp_ready_) {
+            vorbis_block_clear(&block_);
+            vorbis_dsp_clear(&dsp_);
+        }
+        if (info_ready_) {
+            vorbis_comment_clear(&comment_);
+            vorbis_info_clear(&info_);
+        }
+        dsp_ready_ = info_ready_ = false;
+        track_.close();
+    }
+
+    std::string path_;
+    OggTrack track_;
+    vorbis_info info_{};
+    vorbis_comment comment_{};
+    vorbis_dsp_state dsp_{};
+    vorbis_block block_{};
+    bool info_ready_ = false, dsp_ready_ = false;
+};
+
+uint8_t clamp_byte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+
+}  // namespace
+
+struct Movie {
+    std::string path;
+    OggTrack video;
+    th_info info{};
+    th_comment comment{};
+    th_setup_info* setup = nullptr;
+    th_dec_ctx* dec = nullptr;
+    int w = 0, h = 0;
+    uint32_t fps_num = 0, fps_den = 1;
+    uint64_t decoded = 0;    // frames decoded since the start; the picture shows frame decoded - 1
+    bool frame_waiting = false;  // a frame was decoded but not yet written into the picture
+    bool ended = false;          // no frame follows
+    bool playing = false;
+    uint32_t start_ms = 0;
+    std::unique_ptr<Voice> audio;  // the Vorbis track, when the file has one
+
+    ~Movie() {
+        if (audio) voice_retire(*audio);
+        close();
+    }
+
+    void close() {
+        if (dec) th_decode_free(dec);
+        if (setup) th_setup_free(setup);
+        dec = nullptr;
+        setup = nullptr;
+        th_comment_clear(&comment);
+        th_info_clear(&info);
+        video.close();
+    }
+
+    // Reads the headers and decodes the first frame. false when the file is no readable Theora stream.
+    bool open() {
+        close();
+        th_info_init(&info);
+        th_comment_init(&comment);
+        decoded = 0;
+        ended = false;
+        frame_waiting = false;
+        if (!video.open(path, is_theora_header, true)) return false;
+        ogg_packet op;
+        bool have_data = false;
+        while (video.next_packet(&op)) {
+            const int r = th_decode_headerin(&info, &comment, &setup, &op);
+            if (r < 0) return false;
+            if (r == 0) {
+                have_data = true;
+                break;
+            }
+        }
+        if (!setup || info.pic_width == 0 || info.pic_height == 0 || info.fps_numerator == 0 ||
+            info.fps_denominator == 0)
+            return false;
+        dec = th_decode_alloc(&info, setup);
+        if (!dec) return false;
+        w = static_cast<int>(info.pic_width);
+        h = static_cast<int>(info.pic_height);
+        fps_num = info.fps_numerator;
+        fps_den = info.fps_denominator;
+        if (have_data) {
+            feed(op);
+        } else {
+            ended = true;
+        }
+        return true;
+    }
+
+    void feed(ogg_packet& op) {
+        const int r = th_decode_packetin(dec, &op, nullptr);
+        ++decoded;
+        if (r == 0) frame_waiting = true;
+    }
+
+    // Decodes the next frame; false at the end.
+    bool decode_next() {
+        ogg_packet op;
+        if (!video.next_packet(&op)) {
+            ended = true;
+            return false;
+        }
+        feed(op);
+        return true;
+    }
+
+    // Converts the decoder's current frame (BT.601, studio range) into the picture's pixels.
+    void write_frame(PixelStore& store) {
+        if (!frame_waiting || !store.surface) return;
+        frame_waiting = false;
+        th_ycbcr_buffer yuv;
+        if (th_decode_ycbcr_out(dec, yuv) != 0) return;
+        const int xdec = info.pixel_fmt == TH_PF_444 ? 0 : 1;
+        const int ydec = info.pixel_fmt == TH_PF_420 ? 1 : 0;
+        cairo_surface_flush(store.surface);
+        unsigned char* base = cairo_image_surface_get_data(store.surface);
+        const int stride = cairo_image_surface_get_stride(store.surface);
+        const int sw = cairo_image_surface_get_width(store.surface);
+        const int sh = cairo_image_surface_get_height(store.surface);
+        const int px = static_cast<int>(info.pic_x), py = static_cast<int>(info.pic_y);
+        for (int y = 0; y < std::min(h, sh); ++y) {
+            const int fy = py + y;
+            const unsigned char* yrow = yuv[0].data + static_cast<ptrdiff_t>(fy) * yuv[0].stride;
+            const unsigned char* urow = yuv[1].data + static_cast<ptrdiff_t>(fy >> ydec) * yuv[1].stride;
+            const unsigned char* vrow = yuv[2].data + static_cast<ptrdiff_t>(fy >> ydec) * yuv[2].stride;
+            auto* out = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * stride);
+            for (int x = 0; x < std::min(w, sw); ++x) {
+                const int fx = px + x;
+                const int c = 298 * (yrow[fx] - 16) + 128;
+                const int d = urow[fx >> xdec] - 128;
+                const int e = vrow[fx >> xdec] - 128;
+                const uint8_t r = clamp_byte((c + 409 * e) >> 8);
+                const uint8_t g = clamp_byte((c - 100 * d - 208 * e) >> 8);
+                const uint8_t b = clamp_byte((c + 516 * d) >> 8);
+                out[x] = 0xFF000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+            }
+        }
+        cairo_surface_mark_dirty(store.surface);
+        ++store.version;
+    }
+};
+
+bool is_movie_file(const std::string& disk_path) {
+    // Every picture load asks, so other files are turned away by their first bytes.
+    char magic[4] = {};
+    std::FILE* f = std::fopen(disk_path.c_str(), "rb");
+    if (!f) return false;
+    const size_t n = std::fread(magic, 1, 4, f);
+    std::fclose(f);
+    if (n != 4 || std::memcmp(magic, "OggS", 4) != 0) return false;
+    OggTrack t;
+    return t.open(disk_path, is_theora_header, true);
+}
+
+std::shared_ptr<Movie> open_movie(const std::string& disk_path, Picture& pic) {
+    auto m = std::make_shared<Movie>();
+    m->path = disk_path;
+    if (!m->open()) return nullptr;
+    auto store = std::make_shared<PixelStore>();
+    store->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m->w, m->h);
+    if (cairo_surface_status(store->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    store->has_alpha = false;
+    // Black until the first frame is written.
+    cairo_t* cr = cairo_create(store->surface);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    m->write_frame(*store);
+    auto src = std::make_unique<VorbisSource>(disk_path);
+    if (src->open()) {
+        auto v = std::make_unique<Voice>();
+        v->rate = src->rate;
+        v->channels = src->channels;
+        v->buf.resize(static_cast<size_t>(1024) * src->channels);
+        v->stream = std::move(src);
+        m->audio = std::move(v);
+    }
+    pic.store = std::move(store);
+    pic.x = pic.y = 0;
+    pic.w = m->w;
+    pic.h = m->h;
+    pic.canvas = false;
+    return m;
+}
+
+void movie_refresh(Picture& pic) {
+    if (!pic.movie || !pic.store) return;
+    Movie& m = *pic.movie;
+    if (m.playing && !m.ended) {
+        const uint32_t elapsed = timeGetTime() - m.start_ms;
+        const uint64_t due = uint64_t{elapsed} * m.fps_num / (uint64_t{m.fps_den} * 1000);
+        while (m.decoded <= due && m.decode_next()) {
+        }
+        if (m.ended) m.playing = false;
+    }
+    m.write_frame(*pic.store);
+}
+
+int movie_play(Picture& pic) {
+    if (!pic.movie || !pic.store) return -1;
+    Movie& m = *pic.movie;
+    // A movie played before starts again from its first frame.
+    if (m.decoded != 1 || m.ended || m.playing) {
+        if (!m.open()) return -1;
+        m.write_frame(*pic.store);
+    }
+    m.playing = true;
+    m.start_ms = timeGetTime();
+    if (m.audio) voice_play(*m.audio, false, true);
+    return 0;
+}
+
+void movie_stop(Picture& pic) {
+    if (!pic.movie) return;
+    pic.movie->playing = false;
+    if (pic.movie->audio) voice_stop(*pic.movie->audio);
+}
+
 }  // namespace kit_internal
+
+using namespace kit_internal;
+
+int kit_play_movie(int handle, int) {
+    Slot* s = handle_get(handle, Kind::picture);
+    if (!s || s->load_state.load(std::memory_order_acquire) != load_ready || !s->pic.movie) return -1;
+    return movie_play(s->pic);
+}

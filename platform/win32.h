@@ -10,7 +10,7 @@ using BOOL = int;
 // Milliseconds of the clock; wraps at 2^32. On the headless host, the virtual clock.
 DWORD timeGetTime();
 
-// Writes the current folder (Windows form, '\' separators) into buf, at most size bytes with the
+// Writes the current folder (as the host names it; the path layer takes either separator) into buf, at most size bytes with the
 // terminating zero. Its length, or 0 on failure or when it does not fit.
 DWORD GetCurrentDirectoryA(DWORD size, char* buf);
 

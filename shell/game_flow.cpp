@@ -1,0 +1,6 @@
+// The game flow's records.
+#include "shell/game_flow.h"
+
+direc_state_t direc_state;
+play_counters_t play_counters;
+rireki_table_t rireki_table;

@@ -1,0 +1,170 @@
+// The game start and the frame loop: the order in which every part of the machine runs and draws.
+#include "shell/game_main.h"
+
+#include <cstdlib>
+
+#include "lcd/script_parser.h"
+#include "lcd/script_state.h"
+#include "machine/ball_table.h"
+#include "machine/board.h"
+#include "machine/tulip_attacker.h"
+#include "platform/kit.h"
+#include "platform/win32.h"
+#include "shell/assets.h"
+#include "shell/game_flow.h"
+#include "shell/input.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
+
+asset_canvas_t asset_canvas;
+
+namespace {
+
+void bake_board_canvases() {
+    asset_canvas.board_screen = kit_make_canvas(1024, 1024, 0);
+    kit_set_draw_target(asset_canvas.board_screen);
+    kit_draw_picture(0, 0, asset_pic.pic_back, 1);
+    draw_nail();
+    asset_canvas.board_screen2 = kit_make_canvas(1024, 1024, 0);
+    kit_set_draw_target(asset_canvas.board_screen2);
+    kit_draw_picture(0, 0, asset_pic.pic_back, 1);
+    kit_set_draw_target(kit_back_buffer);
+}
+
+void set_start_values(uint32_t clock) {
+    attacker_state.attacker_open = 0;
+    attacker_state.attacker_count = 0;
+    direc_state.direc_mode = 0;
+    direc_state.direc_step = 0;
+    direc_state.atari_result = 0;
+    direc_state.st_result = 0;
+    direc_state.migiuchi_flag = 0;
+    direc_state.round_max = 0;
+    direc_state.round_num = 0;
+    direc_state.stmode_count = 0;
+    play_counters = {};
+    for (int i = 0; i < rireki_rows; ++i) {
+        rireki_table.rireki_renchan[i] = -1;
+        rireki_table.rireki_hatsuatari[i] = 0;
+        rireki_table.rireki_toshigaku[i] = 0;
+        rireki_table.rireki_mochidama[i] = 0;
+    }
+    dentyu_state.dentyu_open = 0;
+    dentyu_state.dentyu_count = 0;
+    dentyu_state.dentyu_step = 0;
+    dentyu_state.dentyu_time = clock;
+    dentyu_state.dentyu_step_time = clock;
+    script_state.script_shinkou = 0;
+    script_state.script_sound_f = 0;
+    input_state.button_f = 0;
+}
+
+[[noreturn]] void script_error_report() {
+    kit_console_print("\n\n<< PUSH ANY KEY >>\n");
+    kit_flip_screen();
+    MessageBeep(0xFFFFFFFF);
+    kit_wait_key();
+    release_sequence();
+    kit_shutdown();
+    std::exit(100);
+}
+
+void draw_balls(int32_t state) {
+    for (int i = 0; i < ball_slots; ++i) {
+        if (ball_table.ball_state[i] != state) continue;
+        kit_draw_picture(static_cast<int>(ball_table.ball_x[i]) - 11, static_cast<int>(ball_table.ball_y[i]) - 11,
+                         asset_pic.pic_ball, 1);
+    }
+}
+
+void draw_play_display() {
+    kit_set_use_mask(1);
+    kit_draw_picture(0, 0, asset_canvas.board_screen, 1);
+    kit_set_use_mask(0);
+    kit_draw_picture(0, 0, asset_pic.pic_base, 1);
+    kit_set_use_mask(1);
+    draw_balls(2);
+    kit_set_use_mask(0);
+    kit_draw_picture(610, 790, attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);
+    draw_balls(1);
+    kit_draw_picture(464, 869, asset_pic.pic_heso, 1);
+    if (kit_draw_picture(401, 1001, asset_pic.pic_wakushita, 1) == -1) error_exit(65);
+}
+
+// The states carried out by the dispatch itself know only sub-steps 1 and 2.
+void check_dispatch_step(int32_t error_code) {
+    if (direc_state.direc_step != 1 && direc_state.direc_step != 2) error_exit(error_code);
+}
+
+void game_flow_step() {
+    switch (direc_state.direc_mode) {
+    case 0: case 2: case 4: case 6: case 7: case 10: case 11: case 12:
+        break;
+    case 1: check_dispatch_step(22); break;
+    case 3: check_dispatch_step(25); break;
+    case 8: check_dispatch_step(29); break;
+    case 13: check_dispatch_step(34); break;
+    default: error_exit(20);
+    }
+}
+
+}  // namespace
+
+void game_start() {
+    for (int i = 0; i < ball_slots; ++i) {
+        ball_table.ball_state[i] = 0;
+        ball_table.ball_bumped[i] = 0;
+    }
+    game_settings.fast_mode = 0;
+    game_settings.disp_mode = 0;
+    game_settings.disp_page = 0;
+    game_settings.grid_mode = 0;
+    board_init_walls();
+    game_settings.stage_dialog_f = 0;
+    stage_load();
+    bake_board_canvases();
+
+    const uint32_t clock = timeGetTime();
+    set_start_values(clock);
+    const uint32_t drops = clock % 100 + 1;
+    for (uint32_t i = 0; i < drops; ++i) sys::rand();
+
+    game_settings.load_error_f = 0;
+    for (int32_t t = 0; t <= 6; ++t) {
+        script_state.script_type_num = t;
+        if (script_load() != 0) game_settings.load_error_f = 1;
+    }
+    if (game_settings.load_error_f == 1) script_error_report();
+    kit_console_clear();
+    kit_clear_screen();
+    if (game_settings.test_mode != 0) {
+        game_settings.disp_mode = 1;
+        game_settings.disp_page = 0;
+        game_settings.grid_mode = 2;
+    }
+}
+
+bool frame_pass() {
+    const int sub_steps = game_settings.fast_mode != 0 ? 80 : 8;
+    for (int i = 0; i < sub_steps; ++i) check_message();
+    game_flow_step();
+    check_message();
+    check_message();
+    kit_set_background_color(0, 0, 0);
+    switch (game_settings.disp_mode) {
+    case 0: draw_play_display(); break;
+    case 1: case 2: kit_clear_screen(); break;
+    default: error_exit(16);
+    }
+    kit_flip_screen();
+    kit_get_key_states(input_state.key_buf);
+    if (input_state.key_buf[0x01] == 1) return false;
+    check_message();
+    return true;
+}
+
+void game_main() {
+    game_start();
+    while (frame_pass()) {
+    }
+}

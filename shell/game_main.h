@@ -1,0 +1,22 @@
+// game_main.h: the game: its start (every record to its start value, the board canvases, the scripts)
+// and the frame loop.
+#pragma once
+
+#include <cstdint>
+
+struct asset_canvas_t {
+    int32_t board_screen;   // 1024x1024 without alpha: the board background and the normal nails
+    int32_t board_screen2;  // the board background alone, for the editor view
+};
+extern asset_canvas_t asset_canvas;
+
+// The game start: clears, walls and gates, the default stage file, the canvases, the start values, the
+// random drop and the seven script files (exit 100 after all seven when any is faulty). Called by
+// game_main; exposed for tests.
+void game_start();
+
+// One pass of the frame loop. false once ESC was read after the flip.
+bool frame_pass();
+
+// Runs the game start and the frame loop. Returns only after ESC; every other end leaves the process.
+void game_main();

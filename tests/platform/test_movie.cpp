@@ -1,0 +1,192 @@
+// Movies as pictures on the headless host: the frame drawn follows virtual time from the play, the last
+// frame stays, the size is the frame's, an undrawn movie plays on with its sound, deleting it silences
+// it, and what is no movie is told apart or refused.
+#include "test_movie_fixture.h"
+#include "test_sound_fixtures.h"
+
+#include "platform/win32.h"
+
+namespace {
+
+using movie_test::nearest;
+using movie_test::palette;
+using sound_test::KitWithFiles;
+using sound_test::peak;
+
+constexpr int fps = 8;
+constexpr int frame_count = 8;
+
+class Movie : public KitWithFiles {
+protected:
+    void SetUp() override {
+        KitWithFiles::SetUp();
+        movie_ = path("clip.ogv");
+        ASSERT_TRUE(movie_test::write_movie(movie_, 64, 48, fps, frame_count, true));
+    }
+
+    // Draws the picture at (100, 50), flips, and gives the palette index seen at the movie's centre.
+    int shown(int handle) {
+        kit_clear_screen();
+        kit_draw_picture(100, 50, handle, 0);
+        kit_flip_screen();
+        const auto& frame = headless::last_frame();
+        int d2 = 0;
+        int idx = nearest(frame[static_cast<size_t>(50 + 24) * 640 + 100 + 32], &d2);
+        return d2 < 40 * 40 ? idx : -1;
+    }
+
+    std::string movie_;
+};
+
+TEST_F(Movie, OpensAsAPictureOfTheFramesSizeShowingTheFirstFrame) {
+    int h = kit_load_picture(movie_.c_str());
+    ASSERT_GT(h, 0);
+    int w = 0, hh = 0;
+    ASSERT_EQ(kit_get_picture_size(h, &w, &hh), 0);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(hh, 48);
+    EXPECT_EQ(shown(h), 0);
+    kit_wait_ms(500);
+    EXPECT_EQ(shown(h), 0) << "a movie not started moved on";
+    // The whole frame is the movie's: its corners too, and nothing beyond it.
+    const auto& frame = headless::last_frame();
+    EXPECT_EQ(nearest(frame[50 * 640 + 100]), 0);
+    EXPECT_EQ(nearest(frame[(50 + 47) * 640 + 100 + 63]), 0);
+    EXPECT_EQ(frame[(50 + 48) * 640 + 100 + 63], 0u);
+    EXPECT_EQ(frame[(50 + 47) * 640 + 100 + 64], 0u);
+}
+
+TEST_F(Movie, APictureSmallerThanItsEncodedFrameHasThePicturesSize) {
+    std::string small = path("small.ogv");
+    ASSERT_TRUE(movie_test::write_movie(small, 40, 22, fps, 2, false));  // encoded as 48 x 32
+    int h = kit_load_picture(small.c_str());
+    ASSERT_GT(h, 0);
+    int w = 0, hh = 0;
+    ASSERT_EQ(kit_get_picture_size(h, &w, &hh), 0);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(hh, 22);
+    kit_draw_picture(100, 50, h, 0);
+    kit_flip_screen();
+    const auto& frame = headless::last_frame();
+    EXPECT_EQ(nearest(frame[50 * 640 + 100]), 0);
+    EXPECT_EQ(nearest(frame[(50 + 21) * 640 + 100 + 39]), 0);
+    EXPECT_EQ(frame[(50 + 22) * 640 + 100 + 39], 0u);
+    EXPECT_EQ(frame[(50 + 21) * 640 + 100 + 40], 0u);
+}
+
+TEST_F(Movie, DrawingShowsTheFrameDueAtTheVirtualTimeThenKeepsTheLast) {
+    int h = kit_load_picture(movie_.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(kit_play_movie(h, 1), 0);
+    const uint32_t start = timeGetTime();
+    std::vector<int> seen;
+    for (int flip = 0; flip < 90; ++flip) {
+        const uint32_t elapsed = timeGetTime() - start;
+        const int due = std::min<int>(frame_count - 1, static_cast<int>(elapsed * fps / 1000));
+        const int got = shown(h);
+        ASSERT_EQ(got, due) << "at " << elapsed << " ms";
+        if (seen.empty() || seen.back() != got) seen.push_back(got);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    kit_wait_ms(3000);
+    EXPECT_EQ(shown(h), frame_count - 1);
+}
+
+TEST_F(Movie, AMovieNotDrawnPlaysOnWithItsSound) {
+    int h = kit_load_picture(movie_.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(kit_play_movie(h, 1), 0);
+    kit_wait_ms(600);
+    EXPECT_GT(peak(render(480)), 0.3f) << "the sound track does not play";
+    EXPECT_EQ(shown(h), 4);  // 600 ms in: the fifth frame, decoded through the ones skipped
+    kit_wait_ms(1000);
+    EXPECT_EQ(peak(render(480)), 0.0f) << "the sound track outlived the movie";
+    EXPECT_EQ(shown(h), frame_count - 1);
+}
+
+TEST_F(Movie, PlayingAgainStartsFromTheFirstFrame) {
+    int h = kit_load_picture(movie_.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(kit_play_movie(h, 1), 0);
+    kit_wait_ms(2000);
+    EXPECT_EQ(shown(h), frame_count - 1);
+    ASSERT_EQ(kit_play_movie(h, 1), 0);
+    EXPECT_EQ(shown(h), 0);
+    EXPECT_GT(peak(render(4800)), 0.3f);
+    kit_wait_ms(300);
+    EXPECT_EQ(shown(h), 2);
+}
+
+TEST_F(Movie, DeletingTheMovieStopsItAndItsSound) {
+    int h = kit_load_picture(movie_.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(kit_play_movie(h, 1), 0);
+    kit_wait_ms(100);
+    EXPECT_GT(peak(render(480)), 0.3f);
+    kit_delete_handle(h);
+    EXPECT_EQ(peak(render(480)), 0.0f);
+    EXPECT_EQ(kit_play_movie(h, 1), -1);
+    int w = 0, hh = 0;
+    EXPECT_EQ(kit_get_picture_size(h, &w, &hh), -1);
+}
+
+TEST_F(Movie, AMovieWithoutSoundPlaysSilently) {
+    std::string mute = path("mute.ogv");
+    ASSERT_TRUE(movie_test::write_movie(mute, 64, 48, fps, 4, false));
+    int h = kit_load_picture(mute.c_str());
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(kit_play_movie(h, 1), 0);
+    EXPECT_EQ(peak(render(4800)), 0.0f);
+    kit_wait_ms(250);
+    EXPECT_EQ(shown(h), 2);
+}
+
+TEST_F(Movie, PlayMovieRefusesWhatIsNoMovie) {
+    int canvas = kit_make_canvas(16, 16, 0);
+    std::string song = tone("song.ogg", kit_internal::SoundFileFormat::ogg_vorbis, 44100, 1, 0.5, 440, 0.5);
+    int sound = kit_load_sound(song.c_str(), 3);
+    ASSERT_GT(sound, 0);
+    for (int h : {0, -1, canvas, sound, 4242}) EXPECT_EQ(kit_play_movie(h, 1), -1) << h;
+}
+
+struct FileKindCase {
+    const char* name;
+    enum { movie, vorbis_only, wav, truncated_movie, missing } kind;
+    bool is_movie;
+    bool loads;  // kit_load_picture gives a handle
+};
+
+class MovieFileKind : public Movie, public ::testing::WithParamInterface<FileKindCase> {};
+
+TEST_P(MovieFileKind, OnlyAnOggWhoseFirstStreamIsTheoraIsAMovie) {
+    const FileKindCase& c = GetParam();
+    std::string p = path(c.name);
+    switch (c.kind) {
+        case FileKindCase::movie: p = movie_; break;
+        case FileKindCase::vorbis_only:
+            tone(c.name, kit_internal::SoundFileFormat::ogg_vorbis, 44100, 1, 0.5, 440, 0.5);
+            break;
+        case FileKindCase::wav: tone(c.name, kit_internal::SoundFileFormat::wav, 44100, 1, 0.5, 440, 0.5); break;
+        case FileKindCase::truncated_movie: {
+            std::ifstream in(movie_, std::ios::binary);
+            std::string head(200, '\0');
+            in.read(head.data(), 200);
+            text_file(c.name, head);
+            break;
+        }
+        case FileKindCase::missing: break;
+    }
+    EXPECT_EQ(kit_internal::is_movie_file(p), c.is_movie) << c.name;
+    int h = kit_load_picture(p.c_str());
+    EXPECT_EQ(h > 0, c.loads) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MovieFileKind,
+                         ::testing::Values(FileKindCase{"clip.ogv", FileKindCase::movie, true, true},
+                                           FileKindCase{"voice.ogg", FileKindCase::vorbis_only, false, false},
+                                           FileKindCase{"voice.wav", FileKindCase::wav, false, false},
+                                           FileKindCase{"cut.ogv", FileKindCase::truncated_movie, true, false},
+                                           FileKindCase{"none.ogv", FileKindCase::missing, false, false}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Shared fixture of the sound, movie and background-loading tests: a running headless kit, a temporary
+// folder for the files each test makes, and readers of the mixer's output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio_internal.h"
+#include "platform/headless.h"
+#include "platform/internal.h"
+#include "platform/kit.h"
+
+namespace sound_test {
+
+class KitWithFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::enable(1000);
+        ASSERT_EQ(kit_startup(), 0);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = "zentora_sound_" + std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name) c = (c == '/') ? '_' : c;  // parameterised tests have '/' in their names
+        dir_ = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        kit_shutdown();
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string tone(const std::string& name, kit_internal::SoundFileFormat fmt, int rate, int channels,
+                     double seconds, double freq, double amplitude) {
+        std::string p = path(name);
+        EXPECT_TRUE(kit_internal::sound_write_tone(p, fmt, rate, channels, seconds, freq, amplitude)) << p;
+        return p;
+    }
+
+    std::string text_file(const std::string& name, const std::string& content) {
+        std::string p = path(name);
+        std::ofstream(p, std::ios::binary) << content;
+        return p;
+    }
+
+    // The next frames of the mixer, stereo interleaved. The virtual clock does not move.
+    static std::vector<float> render(int frames) {
+        std::vector<float> out(2 * static_cast<size_t>(frames));
+        kit_internal::mixer_render(out.data(), frames);
+        return out;
+    }
+
+    // Waits (in real time, bounded) until the handle no longer reports loading.
+    static int wait_loaded(int handle) {
+        for (int i = 0; i < 2000; ++i) {
+            int r = kit_is_loading(handle);
+            if (r != 1) return r;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return kit_is_loading(handle);
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+inline float mean(const std::vector<float>& v, int channel) {
+    double s = 0;
+    size_t n = 0;
+    for (size_t i = static_cast<size_t>(channel); i < v.size(); i += 2, ++n) s += v[i];
+    return n ? static_cast<float>(s / static_cast<double>(n)) : 0.0f;
+}
+
+inline float peak(const std::vector<float>& v) {
+    float p = 0;
+    for (float x : v) p = std::max(p, std::fabs(x));
+    return p;
+}
+
+}  // namespace sound_test
