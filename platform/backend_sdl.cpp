@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 
@@ -114,6 +115,13 @@ class SdlBackend final : public Backend {
 public:
     bool start() override {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        // Without a display SDL falls back to a window nobody can see; that is no start unless asked for.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+        if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+            SDL_Quit();
+            return false;
+        }
         if (!open_window()) {
             close_video();
             return false;

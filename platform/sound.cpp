@@ -73,8 +73,9 @@ void load_job(void* arg) {
     std::unique_ptr<LoadJob> job(static_cast<LoadJob*>(arg));
     std::shared_ptr<Sound> sound = sound_open(job->path, job->streamed, job->buffers);
     std::lock_guard<std::mutex> lock(handle_mutex());
-    // The handle may have been deleted meanwhile; its slot is never reused, so only the kind tells.
-    if (job->slot->kind != Kind::sound) return;
+    // The handle may have been deleted meanwhile (its slot is never reused): then the sound is dropped.
+    if (job->slot->kind != Kind::sound || job->slot->load_state.load(std::memory_order_relaxed) != load_loading)
+        return;
     job->slot->sound = std::move(sound);
     job->slot->load_state.store(job->slot->sound ? load_ready : load_failed, std::memory_order_release);
 }

@@ -7,6 +7,8 @@
 #include "lcd/script_state.h"
 #include "machine/ball_table.h"
 #include "machine/board.h"
+#include "machine/launcher.h"
+#include "machine/lottery.h"
 #include "machine/tulip_attacker.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
@@ -32,6 +34,19 @@ void bake_board_canvases() {
 }
 
 void set_start_values(uint32_t clock) {
+    hassha_state.hassha_f = 1;
+    hassha_state.hassha_time = clock - 1000;
+    hassha_state.auto_kashidama_time = clock;
+    haraidashi_state.haraidashi_total = 0;
+    haraidashi_state.haraidashi_count = 0;
+    haraidashi_state.haraidashi_x = 118.0f;
+    haraidashi_state.haraidashi_time = clock;
+    horyu_queue.horyu_num1 = 0;
+    dentyu_queue.dentyu_num1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        horyu_queue.horyu_list[i] = 0;
+        dentyu_queue.dentyu_list[i] = 0;
+    }
     attacker_state.attacker_open = 0;
     attacker_state.attacker_count = 0;
     direc_state.direc_mode = 0;
@@ -110,7 +125,33 @@ void game_flow_step() {
 
 }  // namespace
 
+void auto_play() {
+    int32_t strength = hassha_state.hassha_power;
+    if (hassha_state.hassha_f == 1) {
+        hassha_state.hassha_f = 0;
+        const float r = static_cast<float>(sys::rand());
+        strength = 40 + static_cast<int32_t>(r / 32767.0f * 10.999f);
+    }
+    if (horyu_queue.horyu_num1 >= 4) {
+        strength = 0;
+        hassha_state.hassha_f = 1;
+    }
+    if (direc_state.migiuchi_flag == 1) strength = 99;
+    if (direc_state.direc_mode == 4) strength = 99;
+    hassha_state.hassha_power = strength;
+
+    const uint32_t now = timeGetTime();
+    if (play_counters.mochidama > 0) {
+        hassha_state.auto_kashidama_time = now;
+    } else if (now - hassha_state.auto_kashidama_time >= 2000) {
+        play_counters.toshigaku += 500;
+        haraidashi_state.haraidashi_total += 125;
+        hassha_state.auto_kashidama_time = now;
+    }
+}
+
 void game_start() {
+    hassha_state.hassha_power = 0;
     for (int i = 0; i < ball_slots; ++i) {
         ball_table.ball_state[i] = 0;
         ball_table.ball_bumped[i] = 0;
@@ -145,6 +186,7 @@ void game_start() {
 }
 
 bool frame_pass() {
+    if (game_settings.auto_mode == 1) auto_play();
     const int sub_steps = game_settings.fast_mode != 0 ? 80 : 8;
     for (int i = 0; i < sub_steps; ++i) check_message();
     game_flow_step();

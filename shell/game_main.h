@@ -15,6 +15,10 @@ extern asset_canvas_t asset_canvas;
 // game_main; exposed for tests.
 void game_start();
 
+// Automatic play: picks a strength of 40 to 50 after each launch (0 while the start-pocket queue is full,
+// 99 while shooting right or in the rounds) and lends 125 balls every 2000 ms while none are held.
+void auto_play();
+
 // One pass of the frame loop. false once ESC was read after the flip.
 bool frame_pass();
 

@@ -190,6 +190,18 @@ TEST_F(Program, WindowClosedDuringLoadingOrPlayExits90) {
     EXPECT_EQ(run("--frames 2000", std::to_string(first_play_flip + 3) + " close\n"), 90) << read("err.txt");
 }
 
+TEST_F(Program, AnUnreadableStartFolderEndsSilentlyWithOne) {
+    // A folder removed under the running program can no longer be read back.
+    const fs::path gone = dir_ / "gone";
+    fs::create_directories(gone);
+    std::string cmd = "cd '" + gone.string() + "' && rmdir '" + gone.string() + "' && '" + ZENTORA_REPLAY +
+                      "' --data . --frames 100 --console '" + (dir_ / "console.txt").string() + "' >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(read("console.txt"), "");
+}
+
 // The generator's state after n values from the start state 1.
 uint32_t rand_state_after(int n) {
     uint32_t s = 1;

@@ -1,5 +1,7 @@
-// The harness's dump of the machine's ball slots, attacker and electric tulip.
+// The harness's dump of the machine's records: balls, launcher, payout, reserve queues, attacker, tulip.
 #include "machine/ball_table.h"
+#include "machine/launcher.h"
+#include "machine/lottery.h"
 #include "machine/tulip_attacker.h"
 #include "tools/replay/dump.h"
 
@@ -32,6 +34,35 @@ void dump_dentyu_state(replay::JsonOut& out) {
     out.field("dentyu_step_time", d.dentyu_step_time);
 }
 
+void dump_hassha_state(replay::JsonOut& out) {
+    out.field("hassha_power", hassha_state.hassha_power);
+    out.field("hassha_f", hassha_state.hassha_f);
+    out.field("hassha_time", hassha_state.hassha_time);
+    out.field("auto_kashidama_time", hassha_state.auto_kashidama_time);
+}
+
+void dump_haraidashi_state(replay::JsonOut& out) {
+    out.field("haraidashi_total", haraidashi_state.haraidashi_total);
+    out.field("haraidashi_count", haraidashi_state.haraidashi_count);
+    out.field("haraidashi_time", haraidashi_state.haraidashi_time);
+    out.field("haraidashi_x", haraidashi_state.haraidashi_x);
+}
+
+void dump_horyu_queue(replay::JsonOut& out) {
+    out.field("horyu_num1", horyu_queue.horyu_num1);
+    out.field("horyu_list", horyu_queue.horyu_list);
+    out.field("horyu_num2", horyu_queue.horyu_num2);
+}
+
+void dump_dentyu_queue(replay::JsonOut& out) {
+    out.field("dentyu_num1", dentyu_queue.dentyu_num1);
+    out.field("dentyu_list", dentyu_queue.dentyu_list);
+}
+
+const replay::RecordRegistrar hassha_registrar("hassha_state", dump_hassha_state);
+const replay::RecordRegistrar haraidashi_registrar("haraidashi_state", dump_haraidashi_state);
+const replay::RecordRegistrar horyu_registrar("horyu_queue", dump_horyu_queue);
+const replay::RecordRegistrar dentyu_queue_registrar("dentyu_queue", dump_dentyu_queue);
 const replay::RecordRegistrar ball_registrar("ball_table", dump_ball_table);
 const replay::RecordRegistrar attacker_registrar("attacker_state", dump_attacker_state);
 const replay::RecordRegistrar dentyu_registrar("dentyu_state", dump_dentyu_state);

@@ -1,0 +1,208 @@
+// One pass of the frame loop in process on the headless host: automatic play and lend, the masking of
+// the board canvas and the tray balls only, and the fatal errors of the loop and the dispatch.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "machine/ball_table.h"
+#include "machine/launcher.h"
+#include "machine/lottery.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "platform/win32.h"
+#include "shell/assets.h"
+#include "shell/game_flow.h"
+#include "shell/game_main.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
+
+namespace {
+
+class FrameLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        headless::enable(100000);
+        kit_set_screen_mode(1024, 1024, 16, 60);
+        ASSERT_EQ(kit_startup(), 0);
+        game_settings = {};
+        game_settings.screen_w = game_settings.screen_h = 1024;
+        hassha_state = {};
+        haraidashi_state = {};
+        horyu_queue = {};
+        direc_state = {};
+        play_counters = {};
+        ball_table = {};
+        asset_pic = {};
+        asset_canvas = {};
+    }
+    void TearDown() override { kit_shutdown(); }
+};
+
+// The generator state whose next value is r (the multiplier's inverse mod 2^32 undoes a step).
+uint32_t state_before(int r) {
+    const uint32_t inverse = 0xB9B33155u;
+    for (uint32_t low = 0; low < 0x10000u; ++low) {
+        uint32_t next = (static_cast<uint32_t>(r) << 16) | low;
+        uint32_t prev = (next - 2531011u) * inverse;
+        if (((prev * 214013u + 2531011u) >> 16 & 0x7FFF) == static_cast<uint32_t>(r)) return prev;
+    }
+    return 0;
+}
+
+TEST_F(FrameLoop, AutomaticStrengthIsDrawnAfterALaunchAndOverriddenByAFullQueueOrShootingRight) {
+    struct Case {
+        const char* what;
+        int hassha_f, power, queued, migiuchi, mode, next_rand;
+        int want_power, want_f;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"value 0 gives 40", 1, 7, 0, 0, 0, 0, 40, 0, true},
+        {"value 32767 gives 50", 1, 7, 0, 0, 0, 32767, 50, 0, true},
+        {"value 16384 gives 45", 1, 7, 0, 0, 0, 16384, 45, 0, true},
+        {"no launch since: the strength stays", 0, 33, 0, 0, 0, 0, 33, 0, false},
+        {"full queue: 0 and a draw next time", 0, 33, 4, 0, 0, 0, 0, 1, false},
+        {"full queue after a launch: drawn, then 0", 1, 33, 4, 0, 0, 5, 0, 1, true},
+        {"shooting right: 99 over a full queue", 1, 33, 4, 1, 0, 5, 99, 1, true},
+        {"rounds: 99", 0, 33, 0, 0, 4, 0, 99, 0, false},
+    };
+    for (const Case& c : cases) {
+        hassha_state.hassha_f = c.hassha_f;
+        hassha_state.hassha_power = c.power;
+        horyu_queue.horyu_num1 = c.queued;
+        direc_state.migiuchi_flag = c.migiuchi;
+        direc_state.direc_mode = c.mode;
+        play_counters.mochidama = 10;
+        const uint32_t before = state_before(c.next_rand);
+        sys::set_rand_state(before);
+        auto_play();
+        EXPECT_EQ(hassha_state.hassha_power, c.want_power) << c.what;
+        EXPECT_EQ(hassha_state.hassha_f, c.want_f) << c.what;
+        EXPECT_EQ(sys::rand_state() != before, c.draws) << c.what;
+    }
+}
+
+TEST_F(FrameLoop, AutomaticLendComesEveryTwoSecondsOnlyWhileNoBallIsHeld) {
+    const uint32_t start = timeGetTime();
+    hassha_state.auto_kashidama_time = start;
+    play_counters.mochidama = 0;
+    headless::advance_clock(1999);
+    auto_play();
+    EXPECT_EQ(play_counters.toshigaku, 0);
+    headless::advance_clock(1);
+    auto_play();
+    EXPECT_EQ(play_counters.toshigaku, 500);
+    EXPECT_EQ(haraidashi_state.haraidashi_total, 125);
+    EXPECT_EQ(hassha_state.auto_kashidama_time, start + 2000);
+
+    // Balls held: the timer follows the clock, so the lend after running dry waits two full seconds.
+    play_counters.mochidama = 3;
+    headless::advance_clock(5000);
+    auto_play();
+    EXPECT_EQ(play_counters.toshigaku, 500);
+    EXPECT_EQ(hassha_state.auto_kashidama_time, start + 7000);
+    play_counters.mochidama = 0;
+    headless::advance_clock(1000);
+    auto_play();
+    EXPECT_EQ(play_counters.toshigaku, 500);
+}
+
+uint32_t back_pixel(int x, int y) {
+    const auto& frame = headless::last_frame();
+    const size_t at = static_cast<size_t>(y) * 1024 + static_cast<size_t>(x);
+    return at < frame.size() ? frame[at] : ~0u;
+}
+
+int solid_canvas(int w, int h, int alpha, int r, int g, int b) {
+    int c = kit_make_canvas(w, h, alpha);
+    kit_set_draw_target(c);
+    kit_draw_box(0, 0, w, h, kit_get_color(r, g, b), 1);
+    kit_set_draw_target(kit_back_buffer);
+    return c;
+}
+
+TEST_F(FrameLoop, OnlyTheBoardCanvasAndTheTrayBallsAreKeptOutOfTheMaskedArea) {
+    // A mask that keeps drawing out of the left half, made the way the game makes its mask.
+    const std::string bmp = (std::filesystem::temp_directory_path() / "frame_loop_mask.bmp").string();
+    kit_clear_screen();
+    kit_draw_box(0, 0, 512, 1024, kit_get_color(255, 255, 255), 1);
+    ASSERT_EQ(kit_save_screen(0, 0, 1024, 1024, bmp.c_str(), 0, 80, 1, -1), 0);
+    kit_create_mask_screen();
+    int mask = kit_load_mask(bmp.c_str());
+    ASSERT_NE(mask, -1);
+    ASSERT_EQ(kit_draw_mask(0, 0, mask, 2), 0);
+    kit_set_use_mask(0);
+    std::filesystem::remove(bmp);
+    kit_clear_screen();
+
+    asset_canvas.board_screen = solid_canvas(1024, 1024, 0, 200, 0, 0);
+    asset_pic.pic_base = kit_make_canvas(1024, 1024, 1);  // the face: clear but for a green square
+    kit_set_draw_target(asset_pic.pic_base);
+    kit_draw_box(100, 100, 140, 140, kit_get_color(0, 200, 0), 1);
+    kit_set_draw_target(kit_back_buffer);
+    asset_pic.pic_ball = solid_canvas(23, 23, 0, 0, 0, 200);
+    asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
+    ball_table.ball_state[0] = 2;  // a tray ball in the masked half
+    ball_table.ball_x[0] = 300.0f;
+    ball_table.ball_y[0] = 300.0f;
+    ball_table.ball_state[1] = 1;  // a ball in play in the masked half
+    ball_table.ball_x[1] = 300.0f;
+    ball_table.ball_y[1] = 600.0f;
+
+    ASSERT_TRUE(frame_pass());
+    EXPECT_EQ(back_pixel(700, 700), 0xC80000u) << "the board shows where the mask allows";
+    EXPECT_EQ(back_pixel(50, 700), 0x000000u) << "the board is kept out of the masked half";
+    EXPECT_EQ(back_pixel(120, 120), 0x00C800u) << "the face is drawn without the mask";
+    EXPECT_EQ(back_pixel(300, 300), 0x000000u) << "the tray ball is masked";
+    EXPECT_EQ(back_pixel(300, 600), 0x0000C8u) << "the ball in play is not";
+    EXPECT_EQ(back_pixel(410, 1010), 0x5A5A5Au) << "the lower frame";
+}
+
+TEST_F(FrameLoop, EscReadAfterTheFlipEndsTheLoop) {
+    asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
+    headless::push_event({headless::flip_count() + 1, headless::Event::key_down, 0x01, 0});
+    EXPECT_FALSE(frame_pass());
+}
+
+using FrameLoopDeathTest = FrameLoop;
+
+TEST_F(FrameLoopDeathTest, ImpossibleDisplayStateStepOrMissingLowerFrameIsFatal) {
+    struct Case {
+        int disp_mode, direc_mode, direc_step;
+        bool lower_frame;
+        int code;
+    };
+    const Case cases[] = {
+        {3, 0, 0, true, 16},   {-1, 0, 0, true, 16}, {0, 5, 1, true, 20},  {0, 9, 1, true, 20},
+        {0, 14, 1, true, 20},  {0, -1, 0, true, 20}, {0, 1, 3, true, 22},  {0, 3, 0, true, 25},
+        {0, 8, 4, true, 29},   {0, 13, 20, true, 34}, {0, 0, 0, false, 65},
+    };
+    for (const Case& c : cases) {
+        game_settings.disp_mode = c.disp_mode;
+        direc_state.direc_mode = c.direc_mode;
+        direc_state.direc_step = c.direc_step;
+        asset_pic.pic_wakushita = c.lower_frame ? solid_canvas(218, 23, 0, 90, 90, 90) : -1;
+        EXPECT_EXIT(frame_pass(), ::testing::ExitedWithCode(c.code), "")
+            << "disp_mode " << c.disp_mode << " direc_mode " << c.direc_mode << " step " << c.direc_step;
+    }
+}
+
+TEST_F(FrameLoop, TheDispatchLetsEveryStateThroughAtItsSteps) {
+    asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
+    for (int mode : {0, 2, 4, 6, 7, 10, 11, 12}) {
+        direc_state.direc_mode = mode;
+        direc_state.direc_step = 1;
+        EXPECT_TRUE(frame_pass()) << mode;
+    }
+    for (int mode : {1, 3, 8, 13})
+        for (int step : {1, 2}) {
+            direc_state.direc_mode = mode;
+            direc_state.direc_step = step;
+            EXPECT_TRUE(frame_pass()) << mode << "/" << step;
+        }
+}
+
+}  // namespace
