@@ -47,9 +47,10 @@ void board_init_walls();
 
 // Reads a stage file into nail_table: the default "data\daidata_01.bdl" while stage_dialog_f is 0, a
 // file chosen in the open dialog while it is 1. 0 after reading (every ball slot is then free), -1 when
-// the dialog was cancelled ("Canceled" for 2000 ms), -2 when the header is not a stage file's ("DATA
-// ERROR !" for 2000 ms; nothing changed). Records stop at the 250th, at the end of the file, or at the
-// first record that does not read as two finite numbers and an integer; that record is dropped whole.
+// the dialog was cancelled ("Canceled" for 2000 ms), -2 when the header is not a stage file's, or one
+// of its three words has 30 characters or more ("DATA ERROR !" for 2000 ms; nothing changed). Records
+// stop at the 250th, at the end of the file, or at the first record that does not read as two finite
+// numbers and an integer; that record is dropped whole.
 // A file that cannot be opened is fatal error 71; a window closed before the dialog is error 90.
 int32_t stage_load();
 

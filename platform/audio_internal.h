@@ -78,6 +78,8 @@ bool sound_playing(const Sound& s);
 void sound_apply_gain(Sound& s);
 // Takes v out of the mixer and waits for a render in progress, so v may then be destroyed.
 void voice_retire(Voice& v);
+// A voice that plays src while it is read, with the read buffer the mixer's reads need.
+std::unique_ptr<Voice> stream_voice(std::unique_ptr<StreamSource> src);
 void voice_play(Voice& v, bool loop, bool from_top);
 void voice_stop(Voice& v);
 bool voice_playing(const Voice& v);

@@ -84,7 +84,8 @@ const KeyMap key_map[] = {
     {SDL_SCANCODE_KP_4, 0x4B}, {SDL_SCANCODE_KP_5, 0x4C}, {SDL_SCANCODE_KP_6, 0x4D},
     {SDL_SCANCODE_KP_PLUS, 0x4E}, {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_KP_2, 0x50},
     {SDL_SCANCODE_KP_3, 0x51}, {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53},
-    {SDL_SCANCODE_F11, kit_key::f11}, {SDL_SCANCODE_F12, kit_key::f12}, {SDL_SCANCODE_INTERNATIONAL2, 0x70},
+    {SDL_SCANCODE_F11, kit_key::f11}, {SDL_SCANCODE_F12, kit_key::f12}, {SDL_SCANCODE_INTERNATIONAL1, 0x73},
+    {SDL_SCANCODE_INTERNATIONAL2, 0x70},
     {SDL_SCANCODE_INTERNATIONAL4, 0x79}, {SDL_SCANCODE_INTERNATIONAL5, 0x7B},
     {SDL_SCANCODE_INTERNATIONAL3, 0x7D}, {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_RCTRL, 0x9D},
     {SDL_SCANCODE_KP_DIVIDE, 0xB5}, {SDL_SCANCODE_PRINTSCREEN, 0xB7}, {SDL_SCANCODE_RALT, 0xB8},
@@ -127,9 +128,13 @@ public:
             return false;
         }
         open_audio();
-        std::fill(std::begin(release_later_), std::end(release_later_), false);
+        std::fill(std::begin(release_held_), std::end(release_held_), false);
         std::fill(std::begin(pressed_now_), std::end(pressed_now_), false);
-        buttons_release_later_ = 0;
+        std::fill(std::begin(key_down_at_), std::end(key_down_at_), 0);
+        std::fill(std::begin(button_down_at_), std::end(button_down_at_), 0);
+        buttons_release_held_ = 0;
+        presents_ = 0;
+        pumps_since_present_ = 0;
         next_frame_ = steady::now();
         fast_frames_ = 0;
         started_ = true;
@@ -144,17 +149,36 @@ public:
         started_ = false;
     }
 
-    void pump() override {
+    void pump() override { pump_events(false); }
+
+    // A key or button must be seen down by a read of the input however quickly it was released: a tap
+    // typed by a tool arrives as a press and a release together, possibly between two message checks of
+    // one frame. The frame loop reads after the first pump that follows a present, the dialogs after the
+    // second, so a release within about a frame of its press waits for the second pump after the next
+    // present. Inside the kit's own waits, which present nothing, a release waits one pump only.
+    bool may_release(uint64_t down_at, bool pressed_this_pump, bool waiting) const {
+        if (pressed_this_pump) return false;
+        if (waiting || presents_ >= down_at + 2) return true;
+        return presents_ == down_at + 1 && pumps_since_present_ >= 2;
+    }
+
+    void pump_events(bool waiting) {
         if (!started_) return;
-        // A press and its release seen in one pump were too quick to read; the release waits one pump so
-        // that the game sees the key down for a frame.
+        ++pumps_since_present_;
         for (int i = 0; i < 256; ++i) {
-            if (release_later_[i]) kit.keys[i] = 0;
-            release_later_[i] = false;
             pressed_now_[i] = false;
+            if (release_held_[i] && may_release(key_down_at_[i], false, waiting)) {
+                kit.keys[i] = 0;
+                release_held_[i] = false;
+            }
         }
-        kit.mouse_buttons &= ~buttons_release_later_;
-        buttons_release_later_ = 0;
+        for (int b = 0; b < 3; ++b) {
+            const int bit = 1 << b;
+            if ((buttons_release_held_ & bit) && may_release(button_down_at_[b], false, waiting)) {
+                kit.mouse_buttons &= ~bit;
+                buttons_release_held_ &= ~bit;
+            }
+        }
         int buttons_pressed_now = 0;
 
         SDL_Event ev;
@@ -169,32 +193,37 @@ public:
                 int dik = scancode_to_dik(ev.key.keysym.scancode);
                 if (dik <= 0) break;
                 if (ev.type == SDL_KEYDOWN) {
+                    if (ev.key.repeat) break;  // still the same press
                     kit.keys[dik] = 1;
                     pressed_now_[dik] = true;
-                    release_later_[dik] = false;
-                } else if (pressed_now_[dik]) {
-                    release_later_[dik] = true;
-                } else {
+                    release_held_[dik] = false;
+                    key_down_at_[dik] = presents_;
+                } else if (may_release(key_down_at_[dik], pressed_now_[dik], waiting)) {
                     kit.keys[dik] = 0;
+                } else {
+                    release_held_[dik] = true;
                 }
                 break;
             }
             case SDL_MOUSEMOTION: map_mouse(ev.motion.x, ev.motion.y); break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                int bit = ev.button.button == SDL_BUTTON_LEFT     ? 1
-                          : ev.button.button == SDL_BUTTON_RIGHT  ? 2
-                          : ev.button.button == SDL_BUTTON_MIDDLE ? 4
-                                                                   : 0;
+                const int index = ev.button.button == SDL_BUTTON_LEFT     ? 0
+                                  : ev.button.button == SDL_BUTTON_RIGHT  ? 1
+                                  : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                          : -1;
                 map_mouse(ev.button.x, ev.button.y);
+                if (index < 0) break;
+                const int bit = 1 << index;
                 if (ev.type == SDL_MOUSEBUTTONDOWN) {
                     kit.mouse_buttons |= bit;
                     buttons_pressed_now |= bit;
-                    buttons_release_later_ &= ~bit;
-                } else if (buttons_pressed_now & bit) {
-                    buttons_release_later_ |= bit;
-                } else {
+                    buttons_release_held_ &= ~bit;
+                    button_down_at_[index] = presents_;
+                } else if (may_release(button_down_at_[index], (buttons_pressed_now & bit) != 0, waiting)) {
                     kit.mouse_buttons &= ~bit;
+                } else {
+                    buttons_release_held_ |= bit;
                 }
                 break;
             }
@@ -234,6 +263,8 @@ public:
         }
         SDL_RenderPresent(renderer_);
         pace();
+        ++presents_;
+        pumps_since_present_ = 0;
     }
 
     uint32_t now_ms() override {
@@ -244,7 +275,7 @@ public:
     void sleep_ms(uint32_t ms) override {
         steady::time_point end = steady::now() + std::chrono::milliseconds(ms);
         for (;;) {
-            pump();
+            pump_events(true);
             if (kit.closed) return;
             steady::time_point now = steady::now();
             if (now >= end) return;
@@ -259,13 +290,13 @@ public:
 
     int wait_key() override {
         for (;;) {
-            pump();
+            pump_events(true);
             if (kit.closed) return 0;
             if (kit_any_input(7) == 0) break;
             SDL_Delay(10);
         }
         for (;;) {
-            pump();
+            pump_events(true);
             if (kit.closed) return 0;
             for (int i = 1; i < 256; ++i)
                 if (kit.keys[i] && i != 0x3A && i != 0x70 && i != 0x94) return i;
@@ -406,9 +437,13 @@ private:
     bool use_vsync_ = false;
     int fast_frames_ = 0;
     steady::time_point next_frame_;
-    bool release_later_[256] = {};
-    bool pressed_now_[256] = {};
-    int buttons_release_later_ = 0;
+    uint64_t presents_ = 0;               // frames presented since start()
+    int pumps_since_present_ = 0;
+    bool release_held_[256] = {};         // released, but not yet seen down by a read
+    bool pressed_now_[256] = {};          // went down in the pump under way
+    uint64_t key_down_at_[256] = {};      // presents_ when the key last went down
+    int buttons_release_held_ = 0;
+    uint64_t button_down_at_[3] = {};
 };
 
 }  // namespace

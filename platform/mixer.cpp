@@ -244,6 +244,15 @@ void voice_retire(Voice& v) {
     std::lock_guard<std::mutex> rl(m.render);
 }
 
+std::unique_ptr<Voice> stream_voice(std::unique_ptr<StreamSource> src) {
+    auto v = std::make_unique<Voice>();
+    v->rate = src->rate;
+    v->channels = src->channels;
+    v->buf.resize(static_cast<size_t>(stream_chunk) * static_cast<size_t>(src->channels));
+    v->stream = std::move(src);
+    return v;
+}
+
 void sound_play(Sound& s, bool loop, bool from_top) {
     if (s.voices.empty()) return;
     MixerState& m = mx();

@@ -332,14 +332,7 @@ std::shared_ptr<Movie> open_movie(const std::string& disk_path, Picture& pic) {
     cairo_destroy(cr);
     m->write_frame(*store);
     auto src = std::make_unique<VorbisSource>(disk_path);
-    if (src->open()) {
-        auto v = std::make_unique<Voice>();
-        v->rate = src->rate;
-        v->channels = src->channels;
-        v->buf.resize(static_cast<size_t>(1024) * src->channels);
-        v->stream = std::move(src);
-        m->audio = std::move(v);
-    }
+    if (src->open()) m->audio = stream_voice(std::move(src));
     pic.store = std::move(store);
     pic.x = pic.y = 0;
     pic.w = m->w;

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <filesystem>
 #include <numbers>
 
 #include "platform/audio_internal.h"
@@ -94,12 +94,7 @@ std::shared_ptr<Sound> sound_open(const std::string& disk_path, bool streamed, i
         src->seekable = info.seekable != 0;
         src->rate = info.samplerate;
         src->channels = info.channels;
-        auto v = std::make_unique<Voice>();
-        v->rate = info.samplerate;
-        v->channels = info.channels;
-        v->buf.resize(static_cast<size_t>(1024) * info.channels);
-        v->stream = std::move(src);
-        sound->voices.push_back(std::move(v));
+        sound->voices.push_back(stream_voice(std::move(src)));
         return sound;
     }
     // Frame counts of compressed files are estimates, so read until the decoder stops.
@@ -179,12 +174,10 @@ int kit_load_sound(const char* path, int buffers, int) {
         slot->sound = std::move(sound);
         return h;
     }
-    // A file that is not there is refused at once; one that turns out unreadable fails in the background.
-    if (std::FILE* f = std::fopen(disk.c_str(), "rb")) {
-        std::fclose(f);
-    } else {
-        return -1;
-    }
+    // What is no file (missing, a folder) is refused at once, as a picture is; a file that turns out
+    // unreadable fails in the background.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(disk, ec)) return -1;
     const int h = handle_new(Kind::sound);
     Slot* slot = h > 0 ? handle_get(h, Kind::sound) : nullptr;
     if (!slot) return -1;

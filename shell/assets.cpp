@@ -116,7 +116,9 @@ void load_sounds() {
     s.bgm_list[7] = load_sound("data\\bgm\\vibgyor.mp3");
 }
 
-[[noreturn]] void load_error_report() {
+}  // namespace
+
+void load_error_report() {
     kit_console_print("\n\n<< PUSH ANY KEY >>\n");
     kit_flip_screen();
     MessageBeep(0xFFFFFFFF);
@@ -125,8 +127,6 @@ void load_sounds() {
     kit_shutdown();
     std::exit(100);
 }
-
-}  // namespace
 
 void load_assets() {
     game_settings.load_error_f = 0;

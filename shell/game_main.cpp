@@ -1,8 +1,6 @@
 // The game start and the frame loop: the order in which every part of the machine runs and draws.
 #include "shell/game_main.h"
 
-#include <cstdlib>
-
 #include "lcd/script_parser.h"
 #include "lcd/script_state.h"
 #include "machine/ball_table.h"
@@ -72,16 +70,6 @@ void set_start_values(uint32_t clock) {
     script_state.script_shinkou = 0;
     script_state.script_sound_f = 0;
     input_state.button_f = 0;
-}
-
-[[noreturn]] void script_error_report() {
-    kit_console_print("\n\n<< PUSH ANY KEY >>\n");
-    kit_flip_screen();
-    MessageBeep(0xFFFFFFFF);
-    kit_wait_key();
-    release_sequence();
-    kit_shutdown();
-    std::exit(100);
 }
 
 void draw_balls(int32_t state) {
@@ -175,7 +163,7 @@ void game_start() {
         script_state.script_type_num = t;
         if (script_load() != 0) game_settings.load_error_f = 1;
     }
-    if (game_settings.load_error_f == 1) script_error_report();
+    if (game_settings.load_error_f == 1) load_error_report();
     kit_console_clear();
     kit_clear_screen();
     if (game_settings.test_mode != 0) {

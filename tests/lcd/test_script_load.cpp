@@ -95,6 +95,21 @@ TEST_F(ScriptLoad, FaultlessFileIsStoredAndPrintsOnlyTheLoadingLine) {
     EXPECT_EQ(t.command[1][0], code_end);
 }
 
+// The console as printed, blank lines included: the loading line starts with a line break of its own
+// and every message ends its line.
+TEST_F(ScriptLoad, ConsoleShowsTheLoadingLineAfterABreakAndOneLinePerMessage) {
+    using headless::console_lines;
+    EXPECT_EQ(load("BEGIN 60\nWAIT 0\nEND\n", 1), -1);
+    EXPECT_EQ(console_lines(), (Lines{"", "Loading [data\\tyuatari.kvq]", at(ms_value_error, 2), sum_error, ""}));
+
+    script_test::fs::remove(script_test::script_file[1]);
+    EXPECT_EQ(load_existing(1), -1);
+    EXPECT_EQ(console_lines(), (Lines{"", "Loading [data\\tyuatari.kvq]", "KVQファイル、ＯＰＥＮエラー", ""}));
+
+    ASSERT_EQ(load("BEGIN 100\nEND\n", 5), 0);
+    EXPECT_EQ(console_lines(), (Lines{"", "Loading [data\\st_tyuatari.kvq]", ""}));
+}
+
 TEST_F(ScriptLoad, EveryKeywordIsStoredUnderItsCode) {
     const char* const lines[] = {
         "DISPPIC1 data\\lcd\\reach.png", "PLAYSOUND data\\se\\hit.wav", "WAIT 1", "STOPSOUND", "WAITSOUND",

@@ -168,6 +168,19 @@ TEST_F(AsyncLoad, AMissingFileIsRefusedAtOnce) {
     EXPECT_EQ(kit_load_sound(path("gone.mp3").c_str(), 3), -1);
 }
 
+TEST_F(AsyncLoad, AFolderIsRefusedAtOnceLikeASynchronousLoad) {
+    const std::string folder = path("sounds.wav");
+    std::filesystem::create_directories(folder);
+    for (int data_type : {0, 3}) {
+        kit_set_sound_data_type(data_type);
+        EXPECT_EQ(kit_load_sound(folder.c_str(), 3), -1) << "data type " << data_type;
+        kit_set_async_load(0);
+        EXPECT_EQ(kit_load_sound(folder.c_str(), 3), -1) << "synchronous, data type " << data_type;
+        kit_set_async_load(1);
+    }
+    EXPECT_EQ(kit_load_picture(folder.c_str()), -1);
+}
+
 TEST_F(AsyncLoad, SwitchedOffLoadsAreReadyWhenTheyReturn) {
     std::string file = tone("fx.wav", SoundFileFormat::wav, 44100, 1, 0.5, 0, 0.25);
     close_gate();  // the loader is busy: a synchronous load must not need it
@@ -202,6 +215,43 @@ TEST_F(AsyncLoad, DeletingAHandleWhileItLoadsIsHarmless) {
     EXPECT_EQ(kit_play_sound(hs, 1, 1), -1);
     EXPECT_EQ(kit_play_movie(hm, 1), -1);
     EXPECT_EQ(peak(render(480)), 0.0f);
+}
+
+// The loader publishing, the audio thread mixing and the main thread playing and deleting, all at once.
+TEST_F(AsyncLoad, LoadsPlaysAndDeletesRaceNeitherTheLoaderNorTheAudioThread) {
+    std::string movie = path("clip.ogv");
+    ASSERT_TRUE(movie_test::write_movie(movie, 32, 16, 8, 4, true));
+    std::string fx = tone("fx.wav", SoundFileFormat::wav, 22050, 1, 0.3, 500, 0.2);
+    std::string song = tone("song.ogg", SoundFileFormat::ogg_vorbis, 44100, 2, 0.5, 300, 0.2);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        std::vector<float> buf(2 * 256);
+        while (!stop.load()) kit_internal::mixer_render(buf.data(), 256);
+    });
+    int m = 0, s = 0;
+    for (int i = 0; i < 60; ++i) {
+        kit_set_sound_data_type(i % 2 ? 3 : 0);
+        kit_delete_handle(m);  // loading, playing or already ended
+        kit_stop_sound(s);
+        kit_delete_handle(s);
+        m = kit_load_picture(movie.c_str());
+        s = kit_load_sound((i % 3 ? song : fx).c_str(), 3);
+        ASSERT_GT(m, 0);
+        ASSERT_GT(s, 0);
+        if (i % 4 == 0) continue;  // deleted while it still loads, most likely
+        ASSERT_EQ(wait_loaded(m), 0);
+        ASSERT_EQ(wait_loaded(s), 0);
+        ASSERT_EQ(kit_play_movie(m, 1), 0) << i;
+        ASSERT_EQ(kit_play_sound(s, i % 5 ? 1 : 3, 1), 0) << i;
+        kit_draw_picture(0, 0, m, 0);
+        kit_wait_ms(50);
+    }
+    kit_delete_handle(m);
+    kit_delete_handle(s);
+    drain_loader();
+    stop.store(true);
+    audio.join();
+    EXPECT_EQ(peak(render(480)), 0.0f) << "something deleted still sounds";
 }
 
 TEST_F(AsyncLoad, JobsRunInOrderOnOneThreadThatIsNotTheCallers) {

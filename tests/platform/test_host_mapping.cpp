@@ -17,7 +17,8 @@ TEST(HostKeyMap, ScancodesMapToDirectInputCodes) {
         {22, 0x1F, "S"},      {14, 0x25, "K"},      {29, 0x2C, "Z"},     {30, 0x02, "1"},
         {35, 0x07, "6"},      {39, 0x0B, "0"},      {82, 0xC8, "Up"},    {81, 0xD0, "Down"},
         {80, 0xCB, "Left"},   {79, 0xCD, "Right"},  {225, 0x2A, "LShift"}, {57, 0x3A, "CapsLock"},
-        {88, 0x9C, "KP Enter"}, {0, 0, "unknown"},  {300, 0, "out of range"},
+        {88, 0x9C, "KP Enter"}, {135, 0x73, "JIS Ro (the dialogs' '_')"}, {0, 0, "unknown"},
+        {300, 0, "out of range"},
     };
     for (const Row& r : rows) EXPECT_EQ(kit_internal::scancode_to_dik(r.scancode), r.dik) << r.key;
 }

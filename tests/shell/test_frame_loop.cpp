@@ -10,6 +10,7 @@
 #include "machine/ball_table.h"
 #include "machine/launcher.h"
 #include "machine/lottery.h"
+#include "machine/tulip_attacker.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
@@ -35,6 +36,7 @@ protected:
         direc_state = {};
         play_counters = {};
         ball_table = {};
+        attacker_state = {};
         asset_pic = {};
         asset_canvas = {};
     }
@@ -63,6 +65,10 @@ TEST_F(FrameLoop, AutomaticStrengthIsDrawnAfterALaunchAndOverriddenByAFullQueueO
         {"value 0 gives 40", 1, 7, 0, 0, 0, 0, 40, 0, true},
         {"value 32767 gives 50", 1, 7, 0, 0, 0, 32767, 50, 0, true},
         {"value 16384 gives 45", 1, 7, 0, 0, 0, 16384, 45, 0, true},
+        // Just under a step: a factor of 11 or a divisor of 32768 would land one higher or lower.
+        {"value 2979 gives 40", 1, 7, 0, 0, 0, 2979, 40, 0, true},
+        {"value 17875 gives 46", 1, 7, 0, 0, 0, 17875, 46, 0, true},
+        {"value 29791 gives 50", 1, 7, 0, 0, 0, 29791, 50, 0, true},
         {"no launch since: the strength stays", 0, 33, 0, 0, 0, 0, 33, 0, false},
         {"full queue: 0 and a draw next time", 0, 33, 4, 0, 0, 0, 0, 1, false},
         {"full queue after a launch: drawn, then 0", 1, 33, 4, 0, 0, 5, 0, 1, true},
@@ -109,6 +115,23 @@ TEST_F(FrameLoop, AutomaticLendComesEveryTwoSecondsOnlyWhileNoBallIsHeld) {
     auto_play();
     EXPECT_EQ(play_counters.toshigaku, 500);
 }
+
+TEST_F(FrameLoop, AutomaticLendMeasuresTheTwoSecondsAcrossTheClocksWrap) {
+    kit_shutdown();
+    headless::enable(0xFFFFFC00u);
+    ASSERT_EQ(kit_startup(), 0);
+    hassha_state.auto_kashidama_time = timeGetTime();
+    play_counters.mochidama = 0;
+    headless::advance_clock(1999);
+    auto_play();
+    EXPECT_EQ(play_counters.toshigaku, 0);
+    headless::advance_clock(1);
+    auto_play();
+    EXPECT_EQ(play_counters.toshigaku, 500);
+    EXPECT_EQ(hassha_state.auto_kashidama_time, 0xFFFFFC00u + 2000u);
+}
+
+using FrameLoopDeathTest = FrameLoop;
 
 uint32_t back_pixel(int x, int y) {
     const auto& frame = headless::last_frame();
@@ -161,13 +184,82 @@ TEST_F(FrameLoop, OnlyTheBoardCanvasAndTheTrayBallsAreKeptOutOfTheMaskedArea) {
     EXPECT_EQ(back_pixel(410, 1010), 0x5A5A5Au) << "the lower frame";
 }
 
+TEST_F(FrameLoop, ThePlayPicturesStandAtTheirPlacesAndCoverOneAnotherInOrder) {
+    kit_create_mask_screen();  // all values 0: masking on hides nothing here
+    kit_set_use_mask(0);
+    asset_canvas.board_screen = solid_canvas(1024, 1024, 0, 10, 10, 10);
+    asset_pic.pic_base = kit_make_canvas(1024, 1024, 1);
+    asset_pic.pic_attack_a = solid_canvas(40, 40, 0, 200, 0, 0);
+    asset_pic.pic_attack_c = solid_canvas(40, 40, 0, 0, 200, 0);
+    asset_pic.pic_heso = solid_canvas(40, 40, 0, 200, 200, 0);
+    asset_pic.pic_ball = solid_canvas(23, 23, 0, 0, 0, 200);
+    asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
+    const int32_t tray = 2, play = 1;
+    struct Ball { int32_t state; float x, y; };
+    const Ball balls[] = {
+        {tray, 621.0f, 801.0f},   // under the attacker
+        {play, 641.9f, 821.9f},   // over the attacker, truncated to (630,810)
+        {play, 475.0f, 880.0f},   // under the start pocket
+        {play, 420.0f, 1000.0f},  // half under the lower frame
+        {play, -0.5f, 500.0f},    // truncated toward zero: its right edge is x 11
+    };
+    for (int i = 0; i < 5; ++i) {
+        ball_table.ball_state[i] = balls[i].state;
+        ball_table.ball_x[i] = balls[i].x;
+        ball_table.ball_y[i] = balls[i].y;
+    }
+    struct Pixel { int x, y; uint32_t want; const char* what; };
+    for (int open : {0, 1}) {
+        attacker_state.attacker_open = open;
+        ASSERT_TRUE(frame_pass());
+        const uint32_t attacker = open ? 0x00C800u : 0xC80000u;
+        const Pixel pixels[] = {
+            {610, 790, attacker, "the attacker's top left, over the tray ball"},
+            {609, 789, 0x0A0A0Au, "the board left of and above the attacker"},
+            {649, 800, attacker, "the attacker's right edge"},
+            {630, 810, 0x0000C8u, "a ball in play over the attacker"},
+            {629, 809, attacker, "the attacker beside that ball"},
+            {464, 869, 0xC8C800u, "the start pocket over a ball in play"},
+            {463, 868, 0x0A0A0Au, "the board beside the start pocket"},
+            {420, 995, 0x0000C8u, "the ball above the lower frame"},
+            {420, 1005, 0x5A5A5Au, "the lower frame over a ball in play"},
+            {401, 1001, 0x5A5A5Au, "the lower frame's top left"},
+            {11, 500, 0x0000C8u, "the ball at x -0.5 drawn from x -11"},
+            {12, 500, 0x0A0A0Au, "and no further"},
+        };
+        for (const Pixel& p : pixels)
+            EXPECT_EQ(back_pixel(p.x, p.y), p.want) << p.what << ", attacker_open " << open;
+    }
+}
+
 TEST_F(FrameLoop, EscReadAfterTheFlipEndsTheLoop) {
     asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
     headless::push_event({headless::flip_count() + 1, headless::Event::key_down, 0x01, 0});
     EXPECT_FALSE(frame_pass());
 }
 
-using FrameLoopDeathTest = FrameLoop;
+TEST_F(FrameLoop, EscEndsThePassBeforeItsLastMessageCheck) {
+    // A window closed at the same time is never seen: the pass that reads ESC checks no messages again.
+    asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
+    headless::push_event({headless::flip_count() + 1, headless::Event::key_down, 0x01, 0});
+    headless::push_event({headless::flip_count() + 1, headless::Event::close, 0, 0});
+    EXPECT_FALSE(frame_pass());
+}
+
+TEST_F(FrameLoopDeathTest, AWindowClosedIsError90BeforeTheFrameIsDrawn) {
+    asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
+    headless::push_event({headless::flip_count(), headless::Event::close, 0, 0});
+    const int flips = headless::flip_count();
+    // The next presented frame must be the error screen, not a play frame with its lower frame.
+    EXPECT_EXIT(
+        {
+            headless::set_flip_hook([flips](int flip) {
+                if (flip == flips + 1 && back_pixel(410, 1010) == 0x5A5A5Au) std::_Exit(1);
+            });
+            frame_pass();
+        },
+        ::testing::ExitedWithCode(90), "");
+}
 
 TEST_F(FrameLoopDeathTest, ImpossibleDisplayStateStepOrMissingLowerFrameIsFatal) {
     struct Case {

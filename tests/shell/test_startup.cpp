@@ -110,6 +110,17 @@ protected:
         return std::stoll(m[1]);
     }
 
+    // The numbers of an array field of a dump: the first "name": [...] in the text.
+    static std::vector<long long> numbers(const std::string& json, const std::string& name) {
+        std::vector<long long> out;
+        std::smatch m;
+        if (!std::regex_search(json, m, std::regex("\"" + name + "\": ?\\[([^\\]]*)\\]"))) return out;
+        std::stringstream items(m[1].str());
+        std::string item;
+        while (std::getline(items, item, ',')) out.push_back(std::stoll(item));
+        return out;
+    }
+
     fs::path dir_;
 };
 
@@ -134,6 +145,70 @@ TEST_F(Program, LoadsShowsTheTitleFromCyanToMagentaThenPlaysAndEndsWithZeroOnEsc
     for (uint32_t p : pixels("play.png", 0, 0, 1024, 1024)) lit += p != 0;
     EXPECT_GT(lit, 1024 * 1024 / 2);
     EXPECT_EQ(read("console.txt"), "");
+}
+
+TEST_F(Program, EachLoadingLineIsPresentedByItsOwnFlip) {
+    ASSERT_EQ(run("--frames 2 --shot 1:first.png --shot 2:second.png"), 200) << read("err.txt");
+    // "\nLoading Image....\n" fills console lines 0 and 1, "\nLoading Sound....\n" lines 2 and 3.
+    EXPECT_TRUE(shows("first.png", 0xFFFFFF, 0, 16, 300, 16));
+    EXPECT_FALSE(shows("first.png", 0xFFFFFF, 0, 48, 300, 16));
+    EXPECT_TRUE(shows("second.png", 0xFFFFFF, 0, 16, 300, 16));
+    EXPECT_TRUE(shows("second.png", 0xFFFFFF, 0, 48, 300, 16));
+    EXPECT_FALSE(shows("second.png", 0xFFFFFF, 0, 0, 300, 16));
+    EXPECT_FALSE(shows("second.png", 0xFFFFFF, 0, 32, 300, 16));
+}
+
+TEST_F(Program, TheGameStartWritesItsStartValues) {
+    ASSERT_EQ(run("--frames " + std::to_string(first_play_flip) + " --dump " + std::to_string(first_play_flip) +
+                  ":start.json"),
+              200)
+        << read("err.txt");
+    const std::string dump = read("start.json");
+    const long long clock = number(dump, "dentyu_time");
+    ASSERT_GT(clock, 1000);
+    struct Field { const char* name; long long want; };
+    const Field fields[] = {
+        {"hassha_power", 0}, {"hassha_f", 1}, {"hassha_time", clock - 1000}, {"auto_kashidama_time", clock},
+        {"haraidashi_total", 0}, {"haraidashi_count", 0}, {"haraidashi_x", 118}, {"haraidashi_time", clock},
+        {"dentyu_step_time", clock}, {"dentyu_open", 0}, {"dentyu_step", 0}, {"dentyu_count", 0},
+        {"attacker_open", 0}, {"attacker_count", 0}, {"horyu_num1", 0}, {"dentyu_num1", 0},
+        {"direc_mode", 0}, {"direc_step", 0}, {"stmode_count", 0}, {"mochidama", 0}, {"toshigaku", 0},
+        {"fast_mode", 0}, {"disp_mode", 0}, {"disp_page", 0}, {"grid_mode", 0}, {"stage_dialog_f", 0},
+        {"load_error_f", 0}, {"test_mode", 0}, {"auto_mode", 0}, {"screen_w", 1024}, {"screen_h", 1024},
+        {"sound_volume", 178}, {"color_white", 0xFFFFFF}, {"key_lock", 1}, {"button_f", 0},
+        {"mouse_left_f", 0}, {"mouse_right_f", 0}, {"script_type_num", 6}, {"script_shinkou", 0},
+        {"script_sound_f", 0},
+    };
+    for (const Field& f : fields) EXPECT_EQ(number(dump, f.name), f.want) << f.name;
+    EXPECT_NE(number(dump, "font_big"), -1);
+    const std::vector<long long> renchan = numbers(dump, "rireki_renchan");
+    ASSERT_EQ(renchan.size(), 160u);
+    for (long long v : renchan) EXPECT_EQ(v, -1);
+    for (const char* name : {"rireki_hatsuatari", "rireki_toshigaku", "rireki_mochidama", "ball_state",
+                             "horyu_list", "dentyu_list"})
+        for (long long v : numbers(dump, name)) EXPECT_EQ(v, 0) << name;
+    // The script loader was last run for the seventh file.
+    EXPECT_NE(dump.find("\"file_name\": \"data\\\\st_ooatari.kvq\""), std::string::npos);
+    EXPECT_NE(dump.find("\"current_dir\": \"" + fs::canonical(dir_ / "run").string() + "\""), std::string::npos);
+}
+
+TEST_F(Program, TheTestBuildsShowTheNoticeInsteadOfTheTitleAndStartInTheEditorView) {
+    // Two loading flips, the notice, then the first frame of play.
+    ASSERT_EQ(run("--test-mode 1 --frames 4 --shot 3:notice.png --dump 4:start.json"), 200) << read("err.txt");
+    EXPECT_TRUE(shows("notice.png", 0xFF0000, 450, 450, 200, 32));
+    EXPECT_FALSE(shows("notice.png", 0x00FFFF, 350, 400, 400, 32));
+    const std::string dump = read("start.json");
+    EXPECT_EQ(number(dump, "test_mode"), 1);
+    EXPECT_EQ(number(dump, "disp_mode"), 1);
+    EXPECT_EQ(number(dump, "disp_page"), 0);
+    EXPECT_EQ(number(dump, "grid_mode"), 2);
+}
+
+TEST_F(Program, AWindowClosedDuringTheTitleEndsWith90OnlyAfterAllItsFrames) {
+    ASSERT_EQ(run("--frames 2000 --shot 258:title_last.png --shot 259:error.png", "3 close\n"), 90)
+        << read("err.txt");
+    EXPECT_TRUE(shows("title_last.png", 0xFF00FF, 350, 400, 400, 32));
+    EXPECT_TRUE(shows("error.png", 0x00FF00, 448, 496, 200, 32));
 }
 
 TEST_F(Program, MissingPictureAndSoundAreListedInOrderThenExit100) {

@@ -2,10 +2,12 @@
 // name is there under its name, loads through the kit, has the size the game draws it at, and the
 // board pictures agree with the board's geometry.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include "platform/headless.h"
 #include "platform/kit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -278,6 +280,39 @@ TEST_F(Assets, NoSoundIsSilent) {
             EXPECT_GT(std::sqrt(sum / double(n)) / 32768.0, 0.05) << rel;
         } else {
             EXPECT_GT(double(raw.size()) * 8 / c.min_s, 64000.0) << rel;
+        }
+    }
+}
+
+// A song loops by starting again at its first sample. Decoded as the player decodes it, the step from
+// the last sample to the first must be no larger than the music's own steps in the 10 ms on either
+// side: a larger one is a click at every loop.
+TEST(AssetSongs, EverySongLoopsWithoutAClick) {
+    for (const SoundCase& c : sounds) {
+        if (c.min_s < 60) continue;
+        std::string rel = c.path;
+        std::replace(rel.begin(), rel.end(), '\\', '/');
+        SF_INFO info{};
+        SNDFILE* f = sf_open((dist / rel).c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr) << rel;
+        const int ch = info.channels;
+        std::vector<float> pcm(static_cast<size_t>(info.frames) * static_cast<size_t>(ch));
+        const sf_count_t n = sf_readf_float(f, pcm.data(), info.frames);
+        sf_close(f);
+        ASSERT_GE(n, sf_count_t(60) * info.samplerate) << rel;
+        auto at = [&](sf_count_t i, int q) { return double(pcm[size_t(((i % n) + n) % n) * size_t(ch) + size_t(q)]); };
+        const sf_count_t w = info.samplerate / 100;
+        for (int q = 0; q < ch; ++q) {
+            double sum = 0;
+            int steps = 0;
+            for (sf_count_t i = n - w; i < n + w; ++i) {
+                if (i == n - 1) continue;  // the seam itself
+                const double d = at(i + 1, q) - at(i, q);
+                sum += d * d;
+                ++steps;
+            }
+            const double typical = std::sqrt(sum / steps), seam = std::fabs(at(0, q) - at(n - 1, q));
+            EXPECT_LE(seam, typical) << rel << " channel " << q << ": loop seam step " << seam;
         }
     }
 }

@@ -101,15 +101,16 @@ void note(Track& tr, double t0, double dur, double midi, Ins ins, double vel, do
     const double f0 = midi_hz(midi);
     const long start = long(t0 * sr), len = long((dur + release) * sr);
     std::vector<double> ph(parts.size(), 0.0);
+    // The level while the key is held; the release ramps down from wherever it stands, so the
+    // envelope never jumps (a jump is a click).
+    auto held = [&](double u) {
+        if (u < attack) return u / attack;
+        if (sustain == 0) return std::exp(-(u - attack) / 0.4);
+        return sustain + (1 - sustain) * std::exp(-(u - attack) / std::max(decay, 0.02));
+    };
     for (long i = 0; i < len; ++i) {
         const double t = i / sr;
-        double env;
-        if (t < attack) env = t / attack;
-        else if (t < dur) env = sustain + (1 - sustain) * std::exp(-(t - attack) / std::max(decay, 0.02));
-        else env = (sustain + (1 - sustain) * std::exp(-(dur - attack) / std::max(decay, 0.02))) *
-                   std::max(0.0, 1 - (t - dur) / release);
-        if (sustain == 0 && t >= dur) env = std::exp(-(dur) / 0.4) * std::max(0.0, 1 - (t - dur) / release);
-        if (sustain == 0 && t < dur) env = t < attack ? t / attack : 1.0;
+        const double env = held(std::min(t, dur)) * (t < dur ? 1.0 : std::max(0.0, 1 - (t - dur) / release));
         double f = f0 * (1 + vib * std::sin(2 * M_PI * 5.5 * t));
         if (glide != 0) f *= std::pow(2.0, glide * std::min(1.0, t / std::max(dur, 0.01)) / 12.0);
         double v = 0;
@@ -142,44 +143,52 @@ void drum(Track& tr, double t0, Drum d, double vel, uint32_t seed) {
     const long start = long(t0 * sr);
     double ph = 0;
     float prev = 0;
+    // Noise starts at full level on its first sample and the kick is still ringing when it is cut:
+    // a 1.5 ms rise and a 5 ms fall keep the hit crisp without a click at either end.
+    const double secs[] = {0.3, 0.2, 0.05, 0.18, 1.4};  // by Drum
+    const long n = long(secs[int(d)] * sr);
+    const auto add = [&](long i, double v, double pan) {
+        const double edge = std::min({1.0, i / (0.0015 * sr), (n - 1 - i) / (0.005 * sr)});
+        tr.add(start + i, float(v * edge), pan);
+    };
     switch (d) {
     case Drum::kick:
-        for (long i = 0; i < long(0.3 * sr); ++i) {
+        for (long i = 0; i < n; ++i) {
             double t = i / sr, f = 45 + 110 * std::exp(-t * 28);
             ph += f / sr;
-            tr.add(start + i, float(s.at(ph) * std::exp(-t * 9) * vel), 0);
+            add(i, s.at(ph) * std::exp(-t * 9) * vel, 0);
         }
         break;
     case Drum::snare:
-        for (long i = 0; i < long(0.2 * sr); ++i) {
+        for (long i = 0; i < n; ++i) {
             double t = i / sr;
             ph += 190 / sr;
-            float n = nz.next();
-            tr.add(start + i, float((0.6 * n * std::exp(-t * 22) + 0.4 * s.at(ph) * std::exp(-t * 35)) * vel), 0.1);
+            float w = nz.next();
+            add(i, (0.6 * w * std::exp(-t * 22) + 0.4 * s.at(ph) * std::exp(-t * 35)) * vel, 0.1);
         }
         break;
     case Drum::hat:
-        for (long i = 0; i < long(0.05 * sr); ++i) {
+        for (long i = 0; i < n; ++i) {
             double t = i / sr;
-            float n = nz.next(), hp = n - prev;
-            prev = n;
-            tr.add(start + i, float(0.35 * hp * std::exp(-t * 70) * vel), -0.3);
+            float w = nz.next(), hp = w - prev;
+            prev = w;
+            add(i, 0.35 * hp * std::exp(-t * 70) * vel, -0.3);
         }
         break;
     case Drum::clap:
-        for (long i = 0; i < long(0.18 * sr); ++i) {
+        for (long i = 0; i < n; ++i) {
             double t = i / sr, e = std::exp(-std::fmod(t, 0.012) * 200) * (t < 0.036 ? 1 : std::exp(-(t - 0.036) * 25));
-            float n = nz.next(), hp = n - prev;
-            prev = n;
-            tr.add(start + i, float(0.5 * hp * e * vel), 0.2);
+            float w = nz.next(), hp = w - prev;
+            prev = w;
+            add(i, 0.5 * hp * e * vel, 0.2);
         }
         break;
     case Drum::crash:
-        for (long i = 0; i < long(1.4 * sr); ++i) {
+        for (long i = 0; i < n; ++i) {
             double t = i / sr;
-            float n = nz.next(), hp = n - prev;
-            prev = n;
-            tr.add(start + i, float(0.3 * hp * std::exp(-t * 3) * vel), 0.3);
+            float w = nz.next(), hp = w - prev;
+            prev = w;
+            add(i, 0.3 * hp * std::exp(-t * 3) * vel, 0.3);
         }
         break;
     }
@@ -308,7 +317,7 @@ void render_song(const Song& s) {
         // Chords: held pad, or arpeggio for the bright songs.
         const int tones[3] = {0, degree_to_semi(chord + 2) - degree_to_semi(chord), degree_to_semi(chord + 4) - degree_to_semi(chord)};
         if (s.chords == Ins::pad) {
-            for (int c = 0; c < 3; ++c) note(tr, t, bar * 0.95, croot + tones[c], Ins::pad, 0.08, c - 1.0 * 0.3);
+            for (int c = 0; c < 3; ++c) note(tr, t, bar * 0.95, croot + tones[c], Ins::pad, 0.08, (c - 1) * 0.3);
         } else {
             for (int q = 0; q < 16; ++q)
                 note(tr, t + q * beat / 4, beat / 4, croot + 12 + tones[q % 3] + (q % 6 >= 3 ? 12 : 0), s.chords,
