@@ -71,16 +71,22 @@ for _ in $(seq 1 300); do
 done
 [ -n "$window" ] || fail "no window captioned \"$caption\" within 30 s"
 
-# The title comes first (about 7 s of dark frames); wait for the board, photographing the whole screen.
+# The title comes first: its text has full blue and little red while it is still cyan. Then the board.
 mean=0
-for _ in $(seq 1 60); do
-  sleep 1
+title_seen=""
+for _ in $(seq 1 120); do
+  sleep 0.5
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
   import -window root "$work/screen.png" || fail "cannot take a screenshot"
-  mean=$(identify -format '%[fx:mean]' "$work/screen.png" 2>/dev/null)
+  read -r mean red blue < <(identify -format '%[fx:mean] %[fx:mean.r] %[fx:mean.b]\n' "$work/screen.png" 2>/dev/null)
+  if [ -z "$title_seen" ] && awk -v r="$red" -v b="$blue" 'BEGIN { exit !(b > 0.0005 && b > 1.5 * r) }'; then
+    title_seen=yes
+    cp "$work/screen.png" "$work/title.png"
+  fi
   awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' && break
 done
 echo "window.sh: screenshot mean brightness $mean"
+[ -n "$title_seen" ] || fail "the title never showed"
 awk -v m="$mean" 'BEGIN { exit !(m > 0.1) }' || fail "the board never showed (mean $mean)"
 if [ -n "${ZENTORA_E2E_KEEP:-}" ]; then cp "$work/screen.png" "$ZENTORA_E2E_KEEP"; fi
 
