@@ -1,5 +1,6 @@
 // ball_table.h: the 30 ball slots that the physics moves, the launcher and the payout fill and the
-// stage reader empties. Only the record lives here so far; the physics that owns it comes with it.
+// stage reader empties. The physics that moves them (ball_move and its contact tests) is declared in
+// machine/physics.h.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// launcher.h: the launcher's and the payout's state. Only the records live here so far; the launcher
-// and the payout that own them come with them.
+// launcher.h: the launcher, which fires held balls onto the board with the handle's strength, and the
+// payout, which emits the balls owed into the tray; both fill the lowest free ball slot below 29.
 #pragma once
 
 #include <cstdint>
@@ -19,3 +19,15 @@ struct haraidashi_state_t {
     float haraidashi_x;        // x of the next payout ball, pixels
 };
 extern haraidashi_state_t haraidashi_state;
+
+// Called once a frame by the frame loop, before ball_payout. Fires one held ball (mochidama - 1) into
+// the lowest free slot below 29 when balls are held, the strength is above 0 and 1000 ms (100 in fast
+// mode) have passed since the last launch; sets hassha_f and hassha_time and draws one rand value.
+// Without a free slot nothing changes and the launch waits for one. Cannot fail.
+void ball_launch();
+
+// Called once a frame by the frame loop, after ball_launch. Emits one owed ball into the tray (the
+// lowest free slot below 29) when fewer balls were emitted than owed and 100 ms (20 in fast mode) have
+// passed since the last one; moves haraidashi_x on and draws one rand value. Without a free slot
+// nothing changes. Cannot fail.
+void ball_payout();

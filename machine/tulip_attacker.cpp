@@ -1,5 +1,82 @@
-// The tulip and attacker state: closed at process start.
+// The tulip's timer and wings, and the pictures of the tulip and the attacker.
 #include "machine/tulip_attacker.h"
+
+#include "platform/kit.h"
+#include "platform/win32.h"
+#include "shell/assets.h"
+#include "shell/game_flow.h"
+#include "shell/messages.h"
+#include "shell/settings.h"
 
 attacker_state_t attacker_state;
 dentyu_state_t dentyu_state;
+
+namespace {
+
+constexpr uint32_t tick_ms = 1000;
+constexpr uint32_t wing_step_ms = 15;
+constexpr int32_t rounds_mode = 4;
+
+// A green outline framed by white outlines one pixel outside and one pixel inside, so it shows on any
+// background in the test views.
+void draw_check_box(int x1, int y1, int x2, int y2) {
+    const uint32_t white = kit_get_color(255, 255, 255);
+    kit_draw_box(x1, y1, x2, y2, kit_get_color(0, 128, 0), 0);
+    kit_draw_box(x1 - 1, y1 - 1, x2 + 1, y2 + 1, white, 0);
+    kit_draw_box(x1 + 1, y1 + 1, x2 - 1, y2 - 1, white, 0);
+}
+
+}  // namespace
+
+void dentyu_update() {
+    dentyu_state_t& d = dentyu_state;
+    if (game_settings.disp_mode == 0) {
+        if (direc_state.migiuchi_flag == 1 && direc_state.direc_mode != rounds_mode) {
+            const uint32_t now = timeGetTime();
+            if (now - d.dentyu_time >= tick_ms) {
+                d.dentyu_time = now;
+                d.dentyu_count -= 1;
+                if (d.dentyu_count > 0) {
+                    d.dentyu_open = 1;
+                } else if (d.dentyu_count == 0) {
+                    d.dentyu_open = 0;
+                } else {
+                    d.dentyu_count = get_rand(2) + 1;
+                    d.dentyu_open = 1;
+                }
+            }
+        } else {
+            d.dentyu_count = 0;
+            d.dentyu_open = 0;
+        }
+    }
+    const uint32_t now = timeGetTime();
+    if (now - d.dentyu_step_time >= wing_step_ms) {
+        d.dentyu_step_time = now;
+        if (d.dentyu_open == 0) {
+            if (d.dentyu_step > 0) d.dentyu_step -= 1;
+        } else {
+            if (d.dentyu_step < 3) d.dentyu_step += 1;
+        }
+    }
+}
+
+void draw_dentyu() {
+    int pic = asset_pic.pic_dentyu45;
+    switch (dentyu_state.dentyu_step) {
+        case 0: pic = asset_pic.pic_dentyu00; break;
+        case 1: pic = asset_pic.pic_dentyu15; break;
+        case 2: pic = asset_pic.pic_dentyu30; break;
+        default: break;
+    }
+    kit_draw_picture(871, 411, pic, 1);
+    if (game_settings.disp_mode != 0) {
+        draw_check_box(900, 430, 970, 510);  // gate 4
+        draw_check_box(925, 450, 1020, 560);  // the tulip pocket widened by the ball radius
+    }
+}
+
+void draw_attacker() {
+    if (attacker_state.attacker_open == 1) kit_draw_picture(610, 790, asset_pic.pic_attack_b, 1);
+    if (game_settings.disp_mode != 0) draw_check_box(615, 820, 765, 850);  // the attacker's plates
+}

@@ -1,5 +1,7 @@
 // tulip_attacker.h: the state of the electric tulip and the attacker, which decides which special
-// nails are drawn and solid. Only the records live here so far; their timers and pictures come later.
+// nails are drawn and solid; the tulip's one-second timer and wing motion, and the pictures of both.
+// Depends on the clock (platform/win32.h), get_rand (shell/messages.h), the game flow's state
+// (shell/game_flow.h), the display mode (shell/settings.h) and the picture handles (shell/assets.h).
 #pragma once
 
 #include <cstdint>
@@ -18,3 +20,18 @@ struct dentyu_state_t {
     uint32_t dentyu_step_time;  // clock ms of the last wing step
 };
 extern dentyu_state_t dentyu_state;
+
+// Once per frame, after the background music step and before the keyboard step, in every display.
+// In the play display: while shooting right outside the rounds, a tick each 1000 ms counts the open
+// phase down, closing the tulip at 0 and reopening it for get_rand(2) + 1 ticks after one closed tick;
+// otherwise the tulip is closed (open and count 0). The test views leave open and count alone. Then, in
+// every display, the wings move one step toward open or closed at most once per 15 ms. Cannot fail.
+void dentyu_update();
+
+// Draws the tulip picture of the current wing step at (871,411); in the test views also the outlines of
+// its gate and its pocket's area. Called in the drawing step of the play display and the editor view.
+void draw_dentyu();
+
+// Draws the attacker's front piece at (610,790) while it is open; in the test views also the outline of
+// the span of its plates. Called after the balls in play in the play display, and in the editor view.
+void draw_attacker();

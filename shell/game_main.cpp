@@ -4,13 +4,19 @@
 #include "lcd/script_parser.h"
 #include "lcd/script_state.h"
 #include "machine/ball_table.h"
+#include "machine/physics.h"
 #include "machine/board.h"
 #include "machine/launcher.h"
 #include "machine/lottery.h"
 #include "machine/tulip_attacker.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
+#include "panels/counters.h"
+#include "panels/history.h"
+#include "panels/panel_state.h"
+#include "panels/round_texts.h"
 #include "shell/assets.h"
+#include "shell/bgm.h"
 #include "shell/game_flow.h"
 #include "shell/input.h"
 #include "shell/messages.h"
@@ -67,6 +73,12 @@ void set_start_values(uint32_t clock) {
     dentyu_state.dentyu_step = 0;
     dentyu_state.dentyu_time = clock;
     dentyu_state.dentyu_step_time = clock;
+    panel_state.rireki_disp_f = 0;
+    panel_state.round_blink = 0;
+    panel_state.round_blink_time = clock;
+    bgm_state.bgm_now = -1;
+    bgm_state.bgm_want = -1;
+    bgm_state.bgm_round = -1;
     script_state.script_shinkou = 0;
     script_state.script_sound_f = 0;
     input_state.button_f = 0;
@@ -80,19 +92,6 @@ void draw_balls(int32_t state) {
     }
 }
 
-void draw_play_display() {
-    kit_set_use_mask(1);
-    kit_draw_picture(0, 0, asset_canvas.board_screen, 1);
-    kit_set_use_mask(0);
-    kit_draw_picture(0, 0, asset_pic.pic_base, 1);
-    kit_set_use_mask(1);
-    draw_balls(2);
-    kit_set_use_mask(0);
-    kit_draw_picture(610, 790, attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);
-    draw_balls(1);
-    kit_draw_picture(464, 869, asset_pic.pic_heso, 1);
-    if (kit_draw_picture(401, 1001, asset_pic.pic_wakushita, 1) == -1) error_exit(65);
-}
 
 // The states carried out by the dispatch itself know only sub-steps 1 and 2.
 void check_dispatch_step(int32_t error_code) {
@@ -112,6 +111,29 @@ void game_flow_step() {
 }
 
 }  // namespace
+
+void draw_play_display() {
+    draw_round();
+    kit_set_use_mask(1);
+    kit_draw_picture(0, 0, asset_canvas.board_screen, 1);
+    kit_set_use_mask(0);
+    kit_draw_picture(0, 0, asset_pic.pic_base, 1);
+    kit_set_use_mask(1);
+    draw_balls(2);
+    kit_set_use_mask(0);
+    draw_handle();
+    draw_horyu_lamp();
+    kit_draw_picture(610, 790, attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);
+    draw_balls(1);
+    draw_dentyu();
+    kit_draw_picture(464, 869, asset_pic.pic_heso, 1);
+    if (kit_draw_picture(401, 1001, asset_pic.pic_wakushita, 1) == -1) error_exit(65);
+    draw_attacker();
+    draw_kashidama();
+    draw_counter();
+    draw_setsumei();
+    draw_data();
+}
 
 void auto_play() {
     int32_t strength = hassha_state.hassha_power;
@@ -145,6 +167,7 @@ void game_start() {
         ball_table.ball_bumped[i] = 0;
     }
     game_settings.fast_mode = 0;
+    panel_state.setsumei_step = 2;
     game_settings.disp_mode = 0;
     game_settings.disp_page = 0;
     game_settings.grid_mode = 0;
@@ -167,6 +190,7 @@ void game_start() {
     kit_console_clear();
     kit_clear_screen();
     if (game_settings.test_mode != 0) {
+        panel_state.setsumei_step = 0;
         game_settings.disp_mode = 1;
         game_settings.disp_page = 0;
         game_settings.grid_mode = 2;
@@ -175,11 +199,19 @@ void game_start() {
 
 bool frame_pass() {
     if (game_settings.auto_mode == 1) auto_play();
+    ball_launch();
+    ball_payout();
     const int sub_steps = game_settings.fast_mode != 0 ? 80 : 8;
-    for (int i = 0; i < sub_steps; ++i) check_message();
+    for (int i = 0; i < sub_steps; ++i) {
+        ball_move();
+        check_message();
+    }
     game_flow_step();
     check_message();
+    bgm_update();
     check_message();
+    dentyu_update();
+    key_update();
     kit_set_background_color(0, 0, 0);
     switch (game_settings.disp_mode) {
     case 0: draw_play_display(); break;
@@ -189,6 +221,7 @@ bool frame_pass() {
     kit_flip_screen();
     kit_get_key_states(input_state.key_buf);
     if (input_state.key_buf[0x01] == 1) return false;
+    mouse_update();
     check_message();
     return true;
 }

@@ -19,6 +19,10 @@ void game_start();
 // 99 while shooting right or in the rounds) and lends 125 balls every 2000 ms while none are held.
 void auto_play();
 
+// The play display, in its fixed order, onto the back buffer; masking on only for the board canvas and
+// the tray balls. Error 65 when the lower frame cannot be drawn.
+void draw_play_display();
+
 // One pass of the frame loop. false once ESC was read after the flip.
 bool frame_pass();
 

@@ -175,7 +175,8 @@ TEST_F(FrameLoop, OnlyTheBoardCanvasAndTheTrayBallsAreKeptOutOfTheMaskedArea) {
     ball_table.ball_x[1] = 300.0f;
     ball_table.ball_y[1] = 600.0f;
 
-    ASSERT_TRUE(frame_pass());
+    draw_play_display();
+    kit_flip_screen();
     EXPECT_EQ(back_pixel(700, 700), 0xC80000u) << "the board shows where the mask allows";
     EXPECT_EQ(back_pixel(50, 700), 0x000000u) << "the board is kept out of the masked half";
     EXPECT_EQ(back_pixel(120, 120), 0x00C800u) << "the face is drawn without the mask";
@@ -211,7 +212,8 @@ TEST_F(FrameLoop, ThePlayPicturesStandAtTheirPlacesAndCoverOneAnotherInOrder) {
     struct Pixel { int x, y; uint32_t want; const char* what; };
     for (int open : {0, 1}) {
         attacker_state.attacker_open = open;
-        ASSERT_TRUE(frame_pass());
+        draw_play_display();  // no physics step, so the balls stay where they were put
+        kit_flip_screen();
         const uint32_t attacker = open ? 0x00C800u : 0xC80000u;
         const Pixel pixels[] = {
             {610, 790, attacker, "the attacker's top left, over the tray ball"},

@@ -175,9 +175,12 @@ TEST_F(Program, TheGameStartWritesItsStartValues) {
         {"direc_mode", 0}, {"direc_step", 0}, {"stmode_count", 0}, {"mochidama", 0}, {"toshigaku", 0},
         {"fast_mode", 0}, {"disp_mode", 0}, {"disp_page", 0}, {"grid_mode", 0}, {"stage_dialog_f", 0},
         {"load_error_f", 0}, {"test_mode", 0}, {"auto_mode", 0}, {"screen_w", 1024}, {"screen_h", 1024},
-        {"sound_volume", 178}, {"color_white", 0xFFFFFF}, {"key_lock", 1}, {"button_f", 0},
+        {"sound_volume", 178}, {"color_white", 0xFFFFFF}, {"button_f", 0},
         {"mouse_left_f", 0}, {"mouse_right_f", 0}, {"script_type_num", 6}, {"script_shinkou", 0},
-        {"script_sound_f", 0},
+        {"script_sound_f", 0}, {"setsumei_step", 2}, {"rireki_disp_f", 0}, {"round_blink", 0},
+        {"round_blink_time", clock}, {"bgm_now", -1}, {"bgm_want", -1}, {"bgm_round", -1},
+        // Start-up locks the keys; the first pass, with nothing held, releases them.
+        {"key_lock", 0},
     };
     for (const Field& f : fields) EXPECT_EQ(number(dump, f.name), f.want) << f.name;
     EXPECT_NE(number(dump, "font_big"), -1);

@@ -1,0 +1,86 @@
+// round_texts.cpp: the round and ST texts, the instruction overlay and the handle panel.
+#include "panels/round_texts.h"
+
+#include "machine/launcher.h"
+#include "panels/panel_state.h"
+#include "platform/kit.h"
+#include "platform/win32.h"
+#include "shell/game_flow.h"
+#include "shell/settings.h"
+
+panel_lcd_view_t panel_lcd_view = {nullptr, nullptr, nullptr};
+
+namespace {
+
+bool flag_set(const int32_t* flag) { return flag != nullptr && *flag != 0; }
+
+bool lcd_shows_nothing() {
+    return !flag_set(panel_lcd_view.pic1_disp_f) && !flag_set(panel_lcd_view.pic2_disp_f) &&
+           !flag_set(panel_lcd_view.movie_disp_f);
+}
+
+}  // namespace
+
+void draw_round() {
+    const uint32_t black = kit_get_color(0, 0, 0);
+    const uint32_t yellow = kit_get_color(255, 255, 0);
+    const int32_t mode = direc_state.direc_mode;
+    const bool clear = lcd_shows_nothing();
+
+    if (mode == 4) {
+        kit_draw_text_font(284, 232, black, game_settings.font_big, "Round %d/%d", direc_state.round_num,
+                           direc_state.round_max);
+        kit_draw_text_font(282, 230, yellow, game_settings.font_big, "Round %d/%d", direc_state.round_num,
+                           direc_state.round_max);
+    }
+    if ((mode == 7 || mode == 8) && clear) {
+        kit_draw_text_font(284, 232, black, game_settings.font_big, "残り %d", direc_state.stmode_count);
+        kit_draw_text_font(282, 230, yellow, game_settings.font_big, "残り %d", direc_state.stmode_count);
+    }
+    if ((mode == 4 || mode == 7 || mode == 8) && clear) {
+        const uint32_t now = timeGetTime();
+        if (now - panel_state.round_blink_time >= 500u) {
+            panel_state.round_blink_time = now;
+            panel_state.round_blink += 1;
+            if (panel_state.round_blink > 1) panel_state.round_blink = 0;
+        }
+        if (panel_state.round_blink == 1) {
+            kit_draw_text(644, 212, black, "右打ち→");
+            kit_draw_text(642, 210, yellow, "右打ち→");
+        }
+    }
+}
+
+void draw_setsumei() {
+    const int32_t step = panel_state.setsumei_step;
+    if (step != 1 && step != 2) return;
+    const uint32_t white = kit_get_color(255, 255, 255);
+    kit_draw_box(332, 300, 732, 600, kit_get_color(0, 0, 0), 1);
+    if (step == 2) {
+        kit_draw_text(342, 320, white, "左下の「貸玉」ボタンを押してください");
+        return;
+    }
+    kit_draw_text(342, 320, white, "右下の「ハンドル」をマウスでクリックし");
+    kit_draw_text(342, 340, white, "打つ強さを選んでください。");
+    kit_draw_text(342, 380, white, "上側をクリックすると強くなり");
+    kit_draw_text(342, 400, white, "下側をクリックすると弱くなります。");
+    kit_draw_text(342, 440, white, "スクロールボタンも使えます。");
+}
+
+void draw_handle() {
+    const uint32_t black = kit_get_color(0, 0, 0);
+    const uint32_t red = kit_get_color(255, 0, 0);
+    if (game_settings.disp_mode != 0) {
+        kit_draw_circle(930, 930, 70, red, 0, 1);
+        kit_draw_box(885, 928, 975, 932, kit_get_color(80, 80, 80), 1);
+    }
+    const bool automatic = game_settings.auto_mode == 1;
+    if (automatic) {
+        kit_draw_text(911, 906, black, "Auto");
+        kit_draw_text(911, 926, black, "Mode");
+        kit_draw_text(910, 905, red, "Auto");
+        kit_draw_text(910, 925, red, "Mode");
+    }
+    kit_draw_box(945, 815, 975, 840, black, 1);
+    kit_draw_text(950, 820, automatic ? red : kit_get_color(255, 255, 255), "%2d", hassha_state.hassha_power);
+}

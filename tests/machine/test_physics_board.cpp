@@ -1,0 +1,148 @@
+// Whole-board runs: the fixed wall circles and gates with the shipped stage file's nails, launched balls
+// at several strengths and payout balls in the tray.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "shell/settings.h"
+#include "test_physics_fixture.h"
+
+namespace {
+
+constexpr int steps_per_second = 8 * 60;
+
+class PhysicsBoard : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        board_init_walls();
+        const std::filesystem::path old = std::filesystem::current_path();
+        std::filesystem::current_path(std::filesystem::path(ZENTORA_SOURCE_DIR) / "content");
+        game_settings.stage_dialog_f = 0;
+        const int32_t got = stage_load();
+        std::filesystem::current_path(old);
+        ASSERT_EQ(got, 0);
+        int nails = 0;
+        for (int j = 0; j < nail_slots; ++j) nails += nail_table.nail_kind[j] != 0;
+        ASSERT_GT(nails, 100);
+    }
+
+    // The lowest free slot below 29, as the launcher and the payout take it; -1 when none.
+    static int free_slot() {
+        for (int i = 0; i < ball_slots - 1; ++i)
+            if (ball_table.ball_state[i] == 0) return i;
+        return -1;
+    }
+
+    static int live_balls() {
+        int n = 0;
+        for (int i = 0; i < ball_slots; ++i) n += ball_table.ball_state[i] != 0;
+        return n;
+    }
+
+    struct Exits {
+        int heso = 0, dentyu = 0, bottom = 0, other_edge = 0, stuck = 0, trapped = 0;
+    };
+
+    // The one place where this layout holds a ball for good: resting above and between two neighbouring
+    // normal nails (the slanted rows are spaced wider than a ball, so a ball can sink into the V of a
+    // pair and keeps bouncing between them).
+    static bool between_two_nails(int i) {
+        int below = 0;
+        for (int j = 0; j < nail_slots; ++j) {
+            if (nail_table.nail_kind[j] != 1) continue;
+            const float dx = ball_table.ball_x[i] - nail_table.nail_x[j];
+            const float dy = ball_table.ball_y[i] - nail_table.nail_y[j];
+            if (dx * dx + dy * dy < 16.0f * 16.0f && dy < 0.0f) ++below;
+        }
+        return below >= 2;
+    }
+
+    // Runs sub-steps until no ball is left or the step budget is spent, classifying every freed ball by
+    // where it stood when freed and checking that live balls stay finite and on the board.
+    static void run(Exits& out, int budget, int launch_every, int launches, float power, int32_t state) {
+        static const float randoms[] = {0.0f, 16383.0f, 32767.0f, 5000.0f, 27000.0f};
+        int launched = 0;
+        int born[ball_slots] = {};
+        for (int step = 0; step < budget; ++step) {
+            if (launched < launches && step % launch_every == 0) {
+                const int i = free_slot();
+                if (i >= 0) {
+                    if (state == 1) {
+                        const float s = power / 50.0f + (randoms[launched % 5] / 32767.0f) * 0.5f + 1.0f;
+                        put_ball(i, 1, 160.0f, 165.0f, 1.5f * s, -s);
+                    } else {
+                        put_ball(i, 2, 118.0f, 906.0f, randoms[launched % 5] / 32767.0f - 0.5f, 0.0f);
+                    }
+                    born[i] = step;
+                    ++launched;
+                }
+            }
+            int32_t before[ball_slots];
+            for (int i = 0; i < ball_slots; ++i) before[i] = ball_table.ball_state[i];
+            ball_move();
+            for (int i = 0; i < ball_slots; ++i) {
+                if (before[i] != 0 && ball_table.ball_state[i] == 0) {
+                    const int x = static_cast<int>(ball_table.ball_x[i]);
+                    const int y = static_cast<int>(ball_table.ball_y[i]);
+                    if (x > 480 && x < 540 && y > 870 && y < 945) ++out.heso;
+                    else if (x >= 936 && x <= 1009 && y >= 461 && y <= 549) ++out.dentyu;
+                    else if (y > 1023 && x >= 0 && x <= 1023) ++out.bottom;
+                    else ++out.other_edge;
+                } else if (ball_table.ball_state[i] != 0) {
+                    ASSERT_TRUE(std::isfinite(ball_table.ball_x[i]) && std::isfinite(ball_table.ball_y[i]));
+                    ASSERT_GE(ball_table.ball_x[i], -1.0f);
+                    ASSERT_LT(ball_table.ball_x[i], 1024.0f);
+                    ASSERT_GE(ball_table.ball_y[i], -1.0f);
+                    ASSERT_LT(ball_table.ball_y[i], 1024.0f);
+                    if (step - born[i] > 60 * steps_per_second) {
+                        if (between_two_nails(i)) {
+                            ++out.trapped;
+                        } else {
+                            ++out.stuck;
+                            ADD_FAILURE() << "ball " << i << " still on the board after 60 s at "
+                                          << ball_table.ball_x[i] << "," << ball_table.ball_y[i];
+                        }
+                        ball_table.ball_state[i] = 0;
+                    }
+                }
+            }
+            if (launched == launches && live_balls() == 0) return;
+        }
+    }
+};
+
+TEST_F(PhysicsBoard, LaunchedBallsLeaveOnlyThroughPocketsAndTheBottom) {
+    Exits total;
+    const float powers[] = {1.0f, 15.0f, 30.0f, 45.0f, 60.0f, 75.0f, 90.0f, 99.0f};
+    for (float power : powers) {
+        ball_table = {};
+        Exits e;
+        run(e, 90 * steps_per_second, steps_per_second, 12, power, 1);
+        EXPECT_EQ(e.heso + e.dentyu + e.bottom + e.other_edge + e.trapped, 12) << "power " << power;
+        EXPECT_EQ(e.other_edge, 0) << "power " << power;
+        EXPECT_EQ(e.stuck, 0) << "power " << power;
+        total.heso += e.heso;
+        total.dentyu += e.dentyu;
+        total.bottom += e.bottom;
+        total.trapped += e.trapped;
+    }
+    EXPECT_LE(total.trapped, 10) << "most balls must get through";
+    EXPECT_GT(total.heso, 0) << "no ball reached the start pocket";
+    EXPECT_GT(total.bottom, 0);
+    EXPECT_EQ(haraidashi_state.haraidashi_total, 3 * total.heso + 2 * total.dentyu);
+    EXPECT_EQ(play_counters.mochidama, 0);  // launched balls never become held balls
+}
+
+TEST_F(PhysicsBoard, TrayBallsRollOffTheBottomAndBecomeHeldBalls) {
+    Exits e;
+    run(e, 60 * steps_per_second, 50, 10, 0.0f, 2);
+    EXPECT_EQ(e.bottom, 10);
+    EXPECT_EQ(e.stuck, 0);
+    EXPECT_EQ(play_counters.mochidama, 10);
+    EXPECT_EQ(haraidashi_state.haraidashi_total, 0);
+}
+
+}  // namespace
