@@ -12,19 +12,10 @@
 #include "shell/game_flow.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
+#include "tests/support/rand_state.h"
 
 namespace {
 
-// The generator state whose next value is r (the multiplier's inverse mod 2^32 undoes a step).
-uint32_t state_before(int r) {
-    const uint32_t inverse = 0xB9B33155u;
-    for (uint32_t low = 0; low < 0x10000u; ++low) {
-        uint32_t next = (static_cast<uint32_t>(r) << 16) | low;
-        uint32_t prev = (next - 2531011u) * inverse;
-        if (((prev * 214013u + 2531011u) >> 16 & 0x7FFF) == static_cast<uint32_t>(r)) return prev;
-    }
-    return 0;
-}
 
 uint32_t state_after_one_draw(uint32_t s) { return s * 214013u + 2531011u; }
 

@@ -2,6 +2,7 @@
 // still consumes, forced entries, the sound of each result, the pop of the tulip queue, and the lamps
 // read back from presented pixels.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -17,20 +18,10 @@
 #include "shell/game_flow.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
+#include "tests/support/rand_state.h"
 
 namespace {
 
-// The generator state whose next value is r.
-uint32_t state_before(int r) {
-    const uint32_t inverse = 0xB9B33155u;  // 214013's inverse mod 2^32
-    for (uint32_t low = 0; low < 0x10000u; ++low) {
-        const uint32_t next = (static_cast<uint32_t>(r) << 16) | low;
-        const uint32_t prev = (next - 2531011u) * inverse;
-        if (((prev * 214013u + 2531011u) >> 16 & 0x7FFF) == static_cast<uint32_t>(r)) return prev;
-    }
-    ADD_FAILURE() << "no state gives " << r;
-    return 0;
-}
 
 uint32_t one_step(uint32_t s) { return s * 214013u + 2531011u; }
 
@@ -60,7 +51,7 @@ protected:
         play_counters = {};
         asset_sound = {};
         dir_ = std::filesystem::temp_directory_path() /
-               ("lottery_test_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+               ("lottery_test_" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(dir_);
         for (int i = 0; i < 3; ++i) {
             const std::string path = (dir_ / ("se" + std::to_string(i) + ".wav")).string();

@@ -1,6 +1,7 @@
 // The pocket and edge tests after the motion: start pocket, tulip pocket, open attacker, the board's
 // edges with the tray ball that becomes a held ball, and the lotteries the two lottery pockets draw.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -167,7 +168,7 @@ void write_silent_wav(const std::filesystem::path& p) {
 
 TEST_F(PhysicsPockets, AttackerEntryPlaysItsSound) {
     const std::filesystem::path wav =
-        std::filesystem::temp_directory_path() / ("physics_entry_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".wav");
+        std::filesystem::temp_directory_path() / ("physics_entry_" + std::to_string(::getpid()) + ".wav");
     write_silent_wav(wav);
     asset_sound.se_game[1] = kit_load_sound(wav.string().c_str(), 3);
     std::filesystem::remove(wav);

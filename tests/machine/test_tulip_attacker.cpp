@@ -15,20 +15,10 @@
 #include "shell/game_flow.h"
 #include "shell/messages.h"
 #include "shell/settings.h"
+#include "tests/support/rand_state.h"
 
 namespace {
 
-// The generator state whose next value is r.
-uint32_t state_before(int r) {
-    const uint32_t inverse = 0xB9B33155u;  // 214013's inverse mod 2^32
-    for (uint32_t low = 0; low < 0x10000u; ++low) {
-        const uint32_t next = (static_cast<uint32_t>(r) << 16) | low;
-        const uint32_t prev = (next - 2531011u) * inverse;
-        if (((prev * 214013u + 2531011u) >> 16 & 0x7FFF) == static_cast<uint32_t>(r)) return prev;
-    }
-    ADD_FAILURE() << "no state gives " << r;
-    return 0;
-}
 
 class Tulip : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 // The current-folder service: the host path, bounded by the caller's buffer.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -13,7 +14,7 @@ class HostFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         old_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() / "host_folder_test" / "ZENTORA dir";
+        dir_ = std::filesystem::temp_directory_path() / ("host_folder_test_" + std::to_string(::getpid())) / "ZENTORA dir";
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
         here_ = std::filesystem::current_path().string();

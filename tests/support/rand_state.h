@@ -1,0 +1,15 @@
+// rand_state.h: test support for steering the system's generator to a chosen next value.
+#pragma once
+
+#include <cstdint>
+
+// The generator state whose next value is r (0..32767): the multiplier's inverse mod 2^32 undoes a step.
+inline uint32_t state_before(int r) {
+    const uint32_t inverse = 0xB9B33155u;  // 214013's inverse mod 2^32
+    for (uint32_t low = 0; low < 0x10000u; ++low) {
+        uint32_t next = (static_cast<uint32_t>(r) << 16) | low;
+        uint32_t prev = (next - 2531011u) * inverse;
+        if (((prev * 214013u + 2531011u) >> 16 & 0x7FFF) == static_cast<uint32_t>(r)) return prev;
+    }
+    return 0;
+}
