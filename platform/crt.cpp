@@ -164,23 +164,32 @@ int digit_value(int c) {
     return 99;
 }
 
+// The characters of one conversion: at most its width of them (no width given: no limit).
+struct Field {
+    Input& in;
+    long left;
+    Field(Input& input, long width) : in(input), left(width > 0 ? width : -1) {}
+    int take() {
+        if (left == 0) return EOF;
+        int c = in.get();
+        if (c != EOF && left > 0) --left;
+        return c;
+    }
+    void give_back(int c) {
+        if (c == EOF) return;
+        in.unget(c);
+        if (left >= 0) ++left;
+    }
+};
+
 // Reads an integer with scanf's rules: an optional sign, then digits of base (0: "0x" hex, "0" octal,
 // else decimal). A value too large wraps (modulo 2^64, then to the target's width) rather than
 // clamping: no file of the game holds one, and wrapping needs no range table per width. false on a
 // matching failure.
 bool read_integer(Input& in, long width, int base, uint64_t* out) {
-    long left = width > 0 ? width : -1;
-    auto take = [&]() -> int {
-        if (left == 0) return EOF;
-        int c = in.get();
-        if (c != EOF && left > 0) --left;
-        return c;
-    };
-    auto give_back = [&](int c) {
-        if (c == EOF) return;
-        in.unget(c);
-        if (left >= 0) ++left;
-    };
+    Field field(in, width);
+    auto take = [&] { return field.take(); };
+    auto give_back = [&](int c) { field.give_back(c); };
     int c = take();
     bool negative = false;
     if (c == '+' || c == '-') {
@@ -218,20 +227,16 @@ bool read_integer(Input& in, long width, int base, uint64_t* out) {
     return true;
 }
 
-bool match_word_ci(Input& in, long& left, std::string& text, const char* word) {
+bool match_word_ci(Field& field, std::string& text, const char* word) {
     for (const char* w = word; *w; ++w) {
-        if (left == 0) return false;
-        int c = in.get();
+        int c = field.take();
         if (c == EOF) return false;
-        if (left > 0) --left;
-        text += static_cast<char>(c);
         int lc = (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
         if (lc != *w) {
-            in.unget(c);
-            text.pop_back();
-            if (left >= 0) ++left;
+            field.give_back(c);
             return false;
         }
+        text += static_cast<char>(c);
     }
     return true;
 }
@@ -240,19 +245,10 @@ bool match_word_ci(Input& in, long& left, std::string& text, const char* word) {
 // "inf", "infinity", "nan" and hex forms. false when what was taken is no complete number (scanf
 // cannot give the characters back, so they stay consumed, as with C's own scanf).
 bool read_float_text(Input& in, long width, std::string* text) {
-    long left = width > 0 ? width : -1;
+    Field field(in, width);
     std::string& s = *text;
-    auto take = [&]() -> int {
-        if (left == 0) return EOF;
-        int c = in.get();
-        if (c != EOF && left > 0) --left;
-        return c;
-    };
-    auto give_back = [&](int c) {
-        if (c == EOF) return;
-        in.unget(c);
-        if (left >= 0) ++left;
-    };
+    auto take = [&] { return field.take(); };
+    auto give_back = [&](int c) { field.give_back(c); };
     int c = take();
     if (c == '+' || c == '-') {
         s += static_cast<char>(c);
@@ -260,9 +256,9 @@ bool read_float_text(Input& in, long width, std::string* text) {
     }
     if (c == 'i' || c == 'I') {
         s += 'i';
-        if (!match_word_ci(in, left, s, "nf")) return false;
+        if (!match_word_ci(field, s, "nf")) return false;
         std::string more;
-        if (match_word_ci(in, left, more, "inity")) {
+        if (match_word_ci(field, more, "inity")) {
             s += more;
         } else if (!more.empty()) {
             return false;  // "infin..." cut short: consumed and no number
@@ -271,7 +267,7 @@ bool read_float_text(Input& in, long width, std::string* text) {
     }
     if (c == 'n' || c == 'N') {
         s += 'n';
-        return match_word_ci(in, left, s, "an");
+        return match_word_ci(field, s, "an");
     }
     bool hex = false;
     bool digits = false;

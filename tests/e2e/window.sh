@@ -58,18 +58,22 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
-# The program reads everything relative to its own folder.
-(cd "$dist" && exec ./KORU_001_window) >"$work/app.log" 2>&1 &
-app_pid=$!
+# Starts the windowed build from its own folder (it reads everything relative to it) and waits up to
+# 30 s for its window: sets app_pid and window.
+start_program() {
+  (cd "$dist" && exec ./KORU_001_window) >"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=""
+  for _ in $(seq 1 300); do
+    window=$(xdotool search --name "$caption" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && return 0
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.1
+  done
+  fail "no window captioned \"$caption\" within 30 s"
+}
 
-window=""
-for _ in $(seq 1 300); do
-  window=$(xdotool search --name "$caption" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window captioned \"$caption\" within 30 s"
+start_program
 
 # The title comes first: its text has full blue and little red while it is still cyan. Then the board.
 mean=0
@@ -112,16 +116,7 @@ done
 [ "$status" -eq 0 ] || fail "exit code $status after ESC, not 0"
 
 # The system asking the program to quit is a closed window: exit code 90.
-(cd "$dist" && exec ./KORU_001_window) >"$work/app.log" 2>&1 &
-app_pid=$!
-window=""
-for _ in $(seq 1 300); do
-  window=$(xdotool search --name "$caption" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its second window appeared"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no second window within 30 s"
+start_program
 sleep 0.5
 kill -TERM "$app_pid"
 status=""
