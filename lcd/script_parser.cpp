@@ -3,15 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "lcd/script_state.h"
 #include "platform/crt.h"
 #include "platform/kit.h"
-#include "platform/paths.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
+#include "common/messages.h"
+#include "common/settings.h"
 
 script_data_t script_data[script_type_count];
 kvq_parse_t kvq_parse;
@@ -156,9 +153,6 @@ void kvq_read_word(int32_t& pos) {
 }
 
 int32_t file_check(const char* name) {
-    // Only a plain file counts: a folder opens on this platform, and a device could stall the game.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(kit_paths::resolve(name), ec)) return -1;
     FILE* f = nullptr;
     if (fopen_s(&f, name, "r") != 0 || f == nullptr) return -1;
     std::fclose(f);

@@ -6,7 +6,7 @@
 // lines are read in pieces of at most 511 bytes, at most 1000 pieces a file; a block holds at most 100
 // slots and a file at most 100 blocks. Every fault is reported on the kit's text console with the
 // 1-based line number, and reading goes on with the next line.
-// Depends on the kit's console, the bounded file functions of platform/crt.h, and shell/ for the
+// Depends on the kit's console, the bounded file functions of platform/crt.h, and common/ for the
 // shared path buffer, the message check and the fatal error screen.
 #pragma once
 

@@ -9,9 +9,9 @@
 #include "machine/tulip_attacker.h"
 #include "platform/crt.h"
 #include "platform/kit.h"
-#include "shell/assets.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
+#include "common/asset_handles.h"
+#include "common/messages.h"
+#include "common/settings.h"
 
 nail_table_t nail_table;
 wall_table_t wall_table;

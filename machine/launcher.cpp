@@ -3,9 +3,9 @@
 
 #include "machine/ball_table.h"
 #include "platform/win32.h"
-#include "shell/game_flow.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
+#include "common/flow_records.h"
+#include "common/messages.h"
+#include "common/settings.h"
 
 hassha_state_t hassha_state;
 haraidashi_state_t haraidashi_state;

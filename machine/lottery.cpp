@@ -2,9 +2,9 @@
 #include "machine/lottery.h"
 
 #include "platform/kit.h"
-#include "shell/assets.h"
-#include "shell/game_flow.h"
-#include "shell/messages.h"
+#include "common/asset_handles.h"
+#include "common/flow_records.h"
+#include "common/messages.h"
 
 horyu_queue_t horyu_queue;
 dentyu_queue_t dentyu_queue;

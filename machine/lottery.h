@@ -1,8 +1,8 @@
 // lottery.h: the lotteries of the start pocket and the electric tulip, their two reserve queues of
 // results (0 none, 1 miss, 2 medium win, 3 big win), the pop of the tulip queue and the lamps below the
 // LCD that show the waiting results and the one being performed.
-// Depends on the system's generator (shell/messages.h), the result sounds (shell/assets.h), the game
-// flow's state and counters (shell/game_flow.h) and the kit's sound and drawing.
+// Depends on the system's generator (common/messages.h), the result sounds (common/asset_handles.h), the game
+// flow's state and counters (common/flow_records.h) and the kit's sound and drawing.
 #pragma once
 
 #include <cstdint>

@@ -11,8 +11,8 @@
 #include "machine/lottery.h"
 #include "machine/tulip_attacker.h"
 #include "platform/kit.h"
-#include "shell/assets.h"
-#include "shell/game_flow.h"
+#include "common/asset_handles.h"
+#include "common/flow_records.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // tulip_attacker.h: the state of the electric tulip and the attacker, which decides which special
 // nails are drawn and solid; the tulip's one-second timer and wing motion, and the pictures of both.
-// Depends on the clock (platform/win32.h), get_rand (shell/messages.h), the game flow's state
-// (shell/game_flow.h), the display mode (shell/settings.h) and the picture handles (shell/assets.h).
+// Depends on the clock (platform/win32.h), get_rand (common/messages.h), the game flow's state
+// (common/flow_records.h), the display mode (common/settings.h) and the picture handles (common/asset_handles.h).
 #pragma once
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "platform/kit.h"
-#include "shell/game_flow.h"
-#include "shell/settings.h"
+#include "common/flow_records.h"
+#include "common/settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // counters.h: the lend panel (yen invested, held balls, the lend button) and the counter panel (spins,
 // wins, chain, lottery ratio and the five newest win chains). Both only read play_counters and
-// rireki_table (shell/game_flow.h) and draw on the current draw target.
+// rireki_table (common/flow_records.h) and draw on the current draw target.
 #pragma once
 
 // Called once a frame after the board, the balls and the attacker (and by test mode's displays).

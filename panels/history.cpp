@@ -5,7 +5,7 @@
 
 #include "panels/panel_state.h"
 #include "platform/kit.h"
-#include "shell/game_flow.h"
+#include "common/flow_records.h"
 
 void draw_data() {
     if (panel_state.rireki_disp_f == 0) return;

@@ -5,8 +5,8 @@
 #include "panels/panel_state.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
-#include "shell/game_flow.h"
-#include "shell/settings.h"
+#include "common/flow_records.h"
+#include "common/settings.h"
 
 panel_lcd_view_t panel_lcd_view = {nullptr, nullptr, nullptr};
 

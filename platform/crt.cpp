@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/paths.h"
 
 // ---- fopen_s --------------------------------------------------------------------------------------------
@@ -104,6 +106,10 @@ errno_t fopen_s(FILE** f, const char* path, const char* mode) {
     host_mode += 'b';
 
     std::string disk = kit_paths::resolve(path);
+    // Only plain files open, as on the game's original platform: a folder would open here, and a pipe or
+    // a device could block the game in the open itself.
+    struct stat st;
+    if (::stat(disk.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return EACCES;
     FILE* raw = std::fopen(disk.c_str(), host_mode.c_str());
     if (!raw) return errno ? errno : ENOENT;
     if (!text_read_mode) {

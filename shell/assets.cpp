@@ -5,12 +5,8 @@
 
 #include "platform/kit.h"
 #include "platform/win32.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
-
-asset_pic_t asset_pic;
-asset_yaku_t asset_yaku;
-asset_sound_t asset_sound;
+#include "common/messages.h"
+#include "common/settings.h"
 
 int32_t load_pic(const char* path) {
     int32_t h = kit_load_picture(path, 0);

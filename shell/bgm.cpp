@@ -4,9 +4,7 @@
 #include "lcd/script_state.h"
 #include "platform/kit.h"
 #include "shell/assets.h"
-#include "shell/game_flow.h"
-
-bgm_state_t bgm_state;
+#include "common/flow_records.h"
 
 namespace {
 

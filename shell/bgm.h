@@ -3,14 +3,8 @@
 // performance has a sound of its own) and stops and starts songs only when the wanted one changes.
 #pragma once
 
-#include <cstdint>
+#include "common/bgm_state.h"
 
-struct bgm_state_t {
-    int32_t bgm_now;    // bgm_list slot playing now, -1 for none
-    int32_t bgm_want;   // bgm_list slot wanted in this frame, -1 for none
-    int32_t bgm_round;  // round song of the rounds 0..2; -1 until the first announcement steps it
-};
-extern bgm_state_t bgm_state;
 
 // Called once a frame by the frame loop after the game-flow step, between two message checks. Reads
 // direc_mode, bgm_round and script_sound_f; stops the playing song when another or none is wanted and

@@ -17,12 +17,10 @@
 #include "panels/round_texts.h"
 #include "shell/assets.h"
 #include "shell/bgm.h"
-#include "shell/game_flow.h"
+#include "common/flow_records.h"
 #include "shell/input.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
-
-asset_canvas_t asset_canvas;
+#include "common/messages.h"
+#include "common/settings.h"
 
 namespace {
 

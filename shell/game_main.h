@@ -4,12 +4,6 @@
 
 #include <cstdint>
 
-struct asset_canvas_t {
-    int32_t board_screen;   // 1024x1024 without alpha: the board background and the normal nails
-    int32_t board_screen2;  // the board background alone, for the editor view
-};
-extern asset_canvas_t asset_canvas;
-
 // The game start: clears, walls and gates, the default stage file, the canvases, the start values, the
 // random drop and the seven script files (exit 100 after all seven when any is faulty). Called by
 // game_main; exposed for tests.

@@ -4,11 +4,9 @@
 #include "machine/launcher.h"
 #include "panels/panel_state.h"
 #include "platform/kit.h"
-#include "shell/game_flow.h"
-#include "shell/settings.h"
+#include "common/flow_records.h"
+#include "common/settings.h"
 #include "testmode/test_keys.h"
-
-input_state_t input_state;
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "shell/assets.h"
 #include "shell/game_main.h"
 #include "shell/input.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
+#include "common/messages.h"
+#include "common/settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "script_fixture.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "platform/keycodes.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 class BoardTest : public ::testing::Test {
 protected:

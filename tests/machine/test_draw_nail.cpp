@@ -5,7 +5,7 @@
 #include <string>
 
 #include "board_fixture.h"
-#include "shell/assets.h"
+#include "common/asset_handles.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
-#include "shell/game_flow.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
+#include "common/flow_records.h"
+#include "common/messages.h"
+#include "common/settings.h"
 #include "tests/support/rand_state.h"
 
 namespace {

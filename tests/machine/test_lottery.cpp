@@ -14,10 +14,10 @@
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "platform/kit.h"
-#include "shell/assets.h"
-#include "shell/game_flow.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
+#include "common/asset_handles.h"
+#include "common/flow_records.h"
+#include "common/messages.h"
+#include "common/settings.h"
 #include "tests/support/rand_state.h"
 
 namespace {

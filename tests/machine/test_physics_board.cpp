@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/settings.h"
+#include "common/settings.h"
 #include "test_physics_fixture.h"
 
 namespace {

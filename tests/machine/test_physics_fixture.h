@@ -14,9 +14,9 @@
 #include "machine/tulip_attacker.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
-#include "shell/assets.h"
-#include "shell/game_flow.h"
-#include "shell/messages.h"
+#include "common/asset_handles.h"
+#include "common/flow_records.h"
+#include "common/messages.h"
 
 class PhysicsTest : public ::testing::Test {
 protected:

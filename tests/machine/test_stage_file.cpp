@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "board_fixture.h"
-#include "shell/messages.h"
+#include "common/messages.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "panels/panel_state.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
-#include "shell/game_flow.h"
-#include "shell/settings.h"
+#include "common/flow_records.h"
+#include "common/settings.h"
 
 namespace panels_test {
 

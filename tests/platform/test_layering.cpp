@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,32 +61,121 @@ std::vector<std::string> violations(const std::filesystem::path& root, const std
     return found;
 }
 
-const std::vector<std::string> game_folders = {"shell", "machine", "lcd", "panels", "testmode"};
+const std::vector<std::string> game_folders = {"common", "machine", "lcd", "panels", "testmode", "shell"};
+
+// The layers, lowest first: a folder may include its own headers and those of the folders before it.
+const std::vector<std::string> layers = {"platform", "common", "machine", "lcd", "panels", "testmode", "shell"};
+
+// The kit's face to the game; everything else of platform/ is the kit's own business.
+const std::vector<std::string> platform_public = {"platform/kit.h", "platform/win32.h", "platform/crt.h",
+                                                  "platform/keycodes.h"};
+
+// Why an include of a project header from a file of the folder breaks the layering, or "" when it does not.
+std::string layer_fault(const std::string& folder, const std::string& header) {
+    size_t slash = header.find('/');
+    if (slash == std::string::npos) return "";
+    const std::string target = header.substr(0, slash);
+    auto rank = [](const std::string& f) {
+        return static_cast<int>(std::find(layers.begin(), layers.end(), f) - layers.begin());
+    };
+    const int from = rank(folder), to = rank(target);
+    if (from == static_cast<int>(layers.size()) || to == static_cast<int>(layers.size())) return "";
+    if (to > from) return folder + "/ may not include " + target + "/ (a higher layer)";
+    if (target == "platform" && folder != "platform" &&
+        std::find(platform_public.begin(), platform_public.end(), header) == platform_public.end())
+        return folder + "/ may not include the kit's internal header " + header;
+    return "";
+}
+
+// "file:line: why: #include ..." for each include under the layer folders that reaches upwards or into
+// the kit's inside.
+std::vector<std::string> layer_violations(const std::filesystem::path& root) {
+    std::vector<std::string> found;
+    for (const std::string& folder : layers) {
+        std::filesystem::path dir = root / folder;
+        if (!std::filesystem::exists(dir)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+            if (!entry.is_regular_file()) continue;
+            std::string ext = entry.path().extension().string();
+            if (ext != ".cpp" && ext != ".h") continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            for (int n = 1; std::getline(in, line); ++n) {
+                std::string why = layer_fault(folder, included(line));
+                if (!why.empty())
+                    found.push_back(std::filesystem::relative(entry.path(), root).string() + ":" +
+                                    std::to_string(n) + ": " + why + ": " + line);
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::string listed(const std::vector<std::string>& lines) {
+    std::string report;
+    for (const std::string& l : lines) report += "  " + l + "\n";
+    return report;
+}
 
 TEST(Layering, GameFoldersIncludeNoLibraryOrSystemHeader) {
     std::vector<std::string> bad = violations(ZENTORA_SOURCE_DIR, game_folders);
-    std::string report;
-    for (const std::string& b : bad) report += "  " + b + "\n";
-    EXPECT_TRUE(bad.empty()) << "only platform/ may include these:\n" << report;
+    EXPECT_TRUE(bad.empty()) << "only platform/ may include these:\n" << listed(bad);
 }
 
+TEST(Layering, EveryIncludeLooksDownTheLayers) {
+    std::vector<std::string> bad = layer_violations(ZENTORA_SOURCE_DIR);
+    EXPECT_TRUE(bad.empty()) << "platform <- common <- machine <- lcd <- panels <- testmode <- shell:\n"
+                             << listed(bad);
+}
+
+// A scratch tree of source files, removed again at the end of the test.
+struct ScratchTree {
+    std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                 ("layering_fixture_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                  "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    ScratchTree() { std::filesystem::remove_all(root); }
+    ~ScratchTree() { std::filesystem::remove_all(root); }
+    void write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((root / rel).parent_path());
+        std::ofstream(root / rel) << text;
+    }
+};
+
 TEST(Layering, TheScanFindsWhatItLooksFor) {
-    auto root = std::filesystem::temp_directory_path() / "layering_fixture";
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "shell" / "sub");
-    std::ofstream(root / "shell" / "ok.cpp") << "#include <cstdio>\n#include \"platform/kit.h\"\n"
-                                                "// #include <SDL.h> is not an include\n#include \"shell/sdl_free.h\"\n";
-    std::ofstream(root / "shell" / "sub" / "bad.h") << "#pragma once\n  #  include <sys/stat.h>\n";
-    std::ofstream(root / "shell" / "bad.cpp") << "#include <vector>\n#include \"cairo.h\"\n#include <SDL2/SDL.h>\n"
-                                                 "#include <unistd.h>\n#include <pthread.h>\n#include <SDL_image.h>\n";
-    std::vector<std::string> bad = violations(root, game_folders);
+    ScratchTree t;
+    t.write("shell/ok.cpp", "#include <cstdio>\n#include \"platform/kit.h\"\n"
+                            "// #include <SDL.h> is not an include\n#include \"shell/sdl_free.h\"\n");
+    t.write("shell/sub/bad.h", "#pragma once\n  #  include <sys/stat.h>\n");
+    t.write("shell/bad.cpp", "#include <vector>\n#include \"cairo.h\"\n#include <SDL2/SDL.h>\n"
+                             "#include <unistd.h>\n#include <pthread.h>\n#include <SDL_image.h>\n");
+    std::vector<std::string> bad = violations(t.root, game_folders);
     std::sort(bad.begin(), bad.end());
     std::vector<std::string> want = {"shell/bad.cpp:2: #include \"cairo.h\"", "shell/bad.cpp:3: #include <SDL2/SDL.h>",
                                      "shell/bad.cpp:4: #include <unistd.h>", "shell/bad.cpp:5: #include <pthread.h>",
                                      "shell/bad.cpp:6: #include <SDL_image.h>",
                                      "shell/sub/bad.h:2:   #  include <sys/stat.h>"};
     EXPECT_EQ(bad, want);
-    std::filesystem::remove_all(root);
+}
+
+TEST(Layering, AnUpwardOrInternalIncludeIsReportedWithFileAndLine) {
+    ScratchTree t;
+    t.write("machine/physics.cpp", "#include \"machine/board.h\"\n#include \"common/messages.h\"\n"
+                                   "#include \"shell/game_flow.h\"\n");
+    t.write("lcd/reels.cpp", "#include \"machine/lottery.h\"\n#include \"panels/panel_state.h\"\n");
+    t.write("common/messages.cpp", "#include \"platform/kit.h\"\n#include \"platform/internal.h\"\n"
+                                   "#include \"lcd/script_state.h\"\n");
+    t.write("platform/draw.cpp", "#include \"platform/internal.h\"\n#include \"common/settings.h\"\n");
+    t.write("shell/game_main.cpp", "#include \"testmode/test_keys.h\"\n#include \"tools/replay/dump.h\"\n");
+    std::vector<std::string> want = {
+        "common/messages.cpp:2: common/ may not include the kit's internal header platform/internal.h: "
+        "#include \"platform/internal.h\"",
+        "common/messages.cpp:3: common/ may not include lcd/ (a higher layer): #include \"lcd/script_state.h\"",
+        "lcd/reels.cpp:2: lcd/ may not include panels/ (a higher layer): #include \"panels/panel_state.h\"",
+        "machine/physics.cpp:3: machine/ may not include shell/ (a higher layer): #include \"shell/game_flow.h\"",
+        "platform/draw.cpp:2: platform/ may not include common/ (a higher layer): #include \"common/settings.h\"",
+    };
+    EXPECT_EQ(layer_violations(t.root), want);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "platform/kit.h"
 #include "shell/assets.h"
 #include "shell/bgm.h"
-#include "shell/game_flow.h"
+#include "common/flow_records.h"
 
 namespace {
 

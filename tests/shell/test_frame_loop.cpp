@@ -15,10 +15,10 @@
 #include "platform/kit.h"
 #include "platform/win32.h"
 #include "shell/assets.h"
-#include "shell/game_flow.h"
+#include "common/flow_records.h"
 #include "shell/game_main.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
+#include "common/messages.h"
+#include "common/settings.h"
 #include "tests/support/rand_state.h"
 
 namespace {

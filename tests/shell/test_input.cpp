@@ -10,9 +10,9 @@
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "platform/kit.h"
-#include "shell/game_flow.h"
+#include "common/flow_records.h"
 #include "shell/input.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/headless.h"
 #include "platform/keycodes.h"
 #include "platform/kit.h"
-#include "shell/messages.h"
-#include "shell/settings.h"
+#include "common/messages.h"
+#include "common/settings.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "platform/headless.h"
 #include "platform/kit.h"
-#include "shell/messages.h"
+#include "common/messages.h"
 #include "tools/replay/dump.h"
 
 // The build constants that the four programs define in their own main; here from the command line.

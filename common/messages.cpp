@@ -1,12 +1,12 @@
 // messages.cpp: the fatal error screen, the one-line message screen, the message check, the release
 // sequence and the system's own random generator. Reads game_settings; draws through the kit.
-#include "shell/messages.h"
+#include "common/messages.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/kit.h"
-#include "shell/settings.h"
+#include "common/settings.h"
 
 namespace {
 // The generator's state; 1 at process start, as the original library leaves it unseeded.

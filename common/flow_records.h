@@ -1,5 +1,5 @@
-// game_flow.h: the game flow's records: its state, the play counters and the history of win chains.
-// The states' steps come with the game flow itself; the frame loop dispatches on direc_mode.
+// flow_records.h: the game flow's records: its state, the play counters and the history of win chains.
+// The states' steps are shell/game_flow.cpp's; the machine, the LCD and the panels read these records.
 #pragma once
 
 #include <cstdint>

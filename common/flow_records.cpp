@@ -1,5 +1,5 @@
 // The game flow's records.
-#include "shell/game_flow.h"
+#include "common/flow_records.h"
 
 direc_state_t direc_state;
 play_counters_t play_counters;

@@ -1,12 +1,10 @@
-// The harness's dump of the shell's records: settings, path buffers, assets, canvases, input, music,
-// panels and the game flow's state, counters and history.
-#include "panels/panel_state.h"
-#include "shell/assets.h"
-#include "shell/bgm.h"
-#include "shell/game_flow.h"
-#include "shell/game_main.h"
-#include "shell/input.h"
-#include "shell/settings.h"
+// The harness's dump of the shared records: settings, path buffers, asset handles, canvases, input, music
+// and the game flow's state, counters and history.
+#include "common/asset_handles.h"
+#include "common/bgm_state.h"
+#include "common/flow_records.h"
+#include "common/input_state.h"
+#include "common/settings.h"
 #include "tools/replay/dump.h"
 
 namespace {
@@ -138,20 +136,12 @@ void dump_rireki_table(replay::JsonOut& out) {
     out.field("rireki_mochidama", rireki_table.rireki_mochidama);
 }
 
-void dump_panel_state(replay::JsonOut& out) {
-    out.field("setsumei_step", panel_state.setsumei_step);
-    out.field("rireki_disp_f", panel_state.rireki_disp_f);
-    out.field("round_blink", panel_state.round_blink);
-    out.field("round_blink_time", panel_state.round_blink_time);
-}
-
 void dump_bgm_state(replay::JsonOut& out) {
     out.field("bgm_now", bgm_state.bgm_now);
     out.field("bgm_want", bgm_state.bgm_want);
     out.field("bgm_round", bgm_state.bgm_round);
 }
 
-const replay::RecordRegistrar panel_registrar("panel_state", dump_panel_state);
 const replay::RecordRegistrar bgm_registrar("bgm_state", dump_bgm_state);
 const replay::RecordRegistrar settings_registrar("game_settings", dump_game_settings);
 const replay::RecordRegistrar buffers_registrar("file_buffers", dump_file_buffers);
