@@ -4,6 +4,24 @@
 
 #include <cstdint>
 
+// The game-flow states, the values of direc_mode. There are no states 5 and 9.
+namespace direc {
+enum mode : int32_t {
+    idle = 0,
+    miss = 1,
+    medium_win = 2,     // also the win end of every win taken from the start pocket or the ST end drain
+    big_win = 3,
+    rounds = 4,
+    st_start = 6,
+    st = 7,
+    st_miss = 8,
+    announcement = 10,
+    st_over = 11,
+    st_medium_win = 12, // also the win end of every win taken in the ST
+    st_big_win = 13,
+};
+}  // namespace direc
+
 struct direc_state_t {
     int32_t direc_mode;     // 0 idle, 1 miss, 2 medium win and win end, 3 big win, 4 rounds, 6 ST start,
                             // 7 ST, 8 ST miss, 10 announcement, 11 ST over, 12 ST medium win, 13 ST big win

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint32_t tick_ms = 1000;
 constexpr uint32_t wing_step_ms = 15;
-constexpr int32_t rounds_mode = 4;
 
 // A green outline framed by white outlines one pixel outside and one pixel inside, so it shows on any
 // background in the test views.
@@ -31,7 +30,7 @@ void draw_check_box(int x1, int y1, int x2, int y2) {
 void dentyu_update() {
     dentyu_state_t& d = dentyu_state;
     if (game_settings.disp_mode == 0) {
-        if (direc_state.migiuchi_flag == 1 && direc_state.direc_mode != rounds_mode) {
+        if (direc_state.migiuchi_flag == 1 && direc_state.direc_mode != direc::rounds) {
             const uint32_t now = timeGetTime();
             if (now - d.dentyu_time >= tick_ms) {
                 d.dentyu_time = now;

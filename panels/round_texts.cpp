@@ -27,17 +27,17 @@ void draw_round() {
     const int32_t mode = direc_state.direc_mode;
     const bool clear = lcd_shows_nothing();
 
-    if (mode == 4) {
+    if (mode == direc::rounds) {
         kit_draw_text_font(284, 232, black, game_settings.font_big, "Round %d/%d", direc_state.round_num,
                            direc_state.round_max);
         kit_draw_text_font(282, 230, yellow, game_settings.font_big, "Round %d/%d", direc_state.round_num,
                            direc_state.round_max);
     }
-    if ((mode == 7 || mode == 8) && clear) {
+    if ((mode == direc::st || mode == direc::st_miss) && clear) {
         kit_draw_text_font(284, 232, black, game_settings.font_big, "残り %d", direc_state.stmode_count);
         kit_draw_text_font(282, 230, yellow, game_settings.font_big, "残り %d", direc_state.stmode_count);
     }
-    if ((mode == 4 || mode == 7 || mode == 8) && clear) {
+    if ((mode == direc::rounds || mode == direc::st || mode == direc::st_miss) && clear) {
         const uint32_t now = timeGetTime();
         if (now - panel_state.round_blink_time >= 500u) {
             panel_state.round_blink_time = now;

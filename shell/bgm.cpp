@@ -13,11 +13,11 @@ constexpr int32_t slot_round0 = 3, slot_round1 = 4, slot_round2 = 7;
 
 int32_t wanted_slot() {
     switch (direc_state.direc_mode) {
-    case 4:
+    case direc::rounds:
         if (bgm_state.bgm_round == 0) return slot_round0;
         if (bgm_state.bgm_round == 1) return slot_round1;
         return slot_round2;
-    case 7: case 8: case 12: case 13:
+    case direc::st: case direc::st_miss: case direc::st_medium_win: case direc::st_big_win:
         return slot_st;
     default:
         return -1;

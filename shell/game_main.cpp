@@ -51,7 +51,7 @@ void set_start_values(uint32_t clock) {
     }
     attacker_state.attacker_open = 0;
     attacker_state.attacker_count = 0;
-    direc_state.direc_mode = 0;
+    direc_state.direc_mode = direc::idle;
     direc_state.direc_step = 0;
     direc_state.atari_result = 0;
     direc_state.st_result = 0;
@@ -98,12 +98,13 @@ void check_dispatch_step(int32_t error_code) {
 
 void game_flow_step() {
     switch (direc_state.direc_mode) {
-    case 0: case 2: case 4: case 6: case 7: case 10: case 11: case 12:
+    case direc::idle: case direc::medium_win: case direc::rounds: case direc::st_start: case direc::st:
+    case direc::announcement: case direc::st_over: case direc::st_medium_win:
         break;
-    case 1: check_dispatch_step(22); break;
-    case 3: check_dispatch_step(25); break;
-    case 8: check_dispatch_step(29); break;
-    case 13: check_dispatch_step(34); break;
+    case direc::miss: check_dispatch_step(22); break;
+    case direc::big_win: check_dispatch_step(25); break;
+    case direc::st_miss: check_dispatch_step(29); break;
+    case direc::st_big_win: check_dispatch_step(34); break;
     default: error_exit(20);
     }
 }
@@ -145,7 +146,7 @@ void auto_play() {
         hassha_state.hassha_f = 1;
     }
     if (direc_state.migiuchi_flag == 1) strength = 99;
-    if (direc_state.direc_mode == 4) strength = 99;
+    if (direc_state.direc_mode == direc::rounds) strength = 99;
     hassha_state.hassha_power = strength;
 
     const uint32_t now = timeGetTime();
