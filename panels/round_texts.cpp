@@ -1,6 +1,7 @@
 // round_texts.cpp: the round and ST texts, the instruction overlay and the handle panel.
 #include "panels/round_texts.h"
 
+#include "lcd/lcd_pictures.h"
 #include "machine/launcher.h"
 #include "panels/panel_state.h"
 #include "platform/kit.h"
@@ -8,15 +9,10 @@
 #include "common/flow_records.h"
 #include "common/settings.h"
 
-panel_lcd_view_t panel_lcd_view = {nullptr, nullptr, nullptr};
-
 namespace {
 
-bool flag_set(const int32_t* flag) { return flag != nullptr && *flag != 0; }
-
 bool lcd_shows_nothing() {
-    return !flag_set(panel_lcd_view.pic1_disp_f) && !flag_set(panel_lcd_view.pic2_disp_f) &&
-           !flag_set(panel_lcd_view.movie_disp_f);
+    return pic_layer1.pic1_disp_f == 0 && pic_layer2.pic2_disp_f == 0 && movie_layer.movie_disp_f == 0;
 }
 
 }  // namespace

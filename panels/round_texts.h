@@ -5,17 +5,9 @@
 
 #include <cstdint>
 
-// Where draw_round reads whether the LCD shows a picture layer or a movie. The pointers are set once by
-// the game start to the LCD layers' display flags; a null pointer reads as "not shown".
-struct panel_lcd_view_t {
-    const int32_t* pic1_disp_f;
-    const int32_t* pic2_disp_f;
-    const int32_t* movie_disp_f;
-};
-extern panel_lcd_view_t panel_lcd_view;
-
 // Called once a frame right after the LCD content and the reels, before the gimmick and the board canvas.
-// In the rounds writes "Round n/max"; in the ST (direc_mode 7 or 8) with nothing shown on the LCD the ST
+// In the rounds writes "Round n/max"; in the ST (direc_mode 7 or 8) with no picture layer or movie shown
+// on the LCD (lcd/lcd_pictures.h) the ST
 // spins left; in both, with nothing shown, blinks the shoot-right sign, advancing panel_state.round_blink
 // and round_blink_time every 500 ms of the clock. Uses game_settings.font_big. Nothing fails.
 void draw_round();

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "lcd/lcd_pictures.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
 #include "common/messages.h"
@@ -132,6 +133,7 @@ void load_assets() {
     cut_gimmick_pieces();
     load_mask();
     load_pictures_last();
+    ekisyo_back.back_pic_last = -1;
     check_message();
     kit_console_print("\nLoading Sound....\n");
     kit_flip_screen();

@@ -1,6 +1,9 @@
 // The game start and the frame loop: the order in which every part of the machine runs and draws.
 #include "shell/game_main.h"
 
+#include "lcd/gimmick.h"
+#include "lcd/lcd_pictures.h"
+#include "lcd/reels.h"
 #include "lcd/script_parser.h"
 #include "lcd/script_state.h"
 #include "machine/ball_table.h"
@@ -79,6 +82,35 @@ void set_start_values(uint32_t clock) {
     bgm_state.bgm_round = -1;
     script_state.script_shinkou = 0;
     script_state.script_sound_f = 0;
+    for (int i = 0; i < 3; ++i) {
+        num_reel.num_mokuhyo[i] = 7;
+        num_reel.num_now[i] = 7;
+        num_reel.num_old[i] = 7;
+        num_reel.num_scroll[i] = 0;
+        num_reel.num_loop[i] = 1;
+        num_reel.num_disp_f[i] = 1;
+        num_reel.num_kaiten_f[i] = 0;
+    }
+    num_reel.num_time = clock;
+    pic_layer1.pic1_disp_f = 0;
+    pic_layer1.pic1_mode = 0;
+    pic_layer1.pic1_w = 0;
+    pic_layer1.pic1_h = 0;
+    pic_layer1.pic1_x = 0;
+    pic_layer1.pic1_dir = 0;
+    pic_layer1.pic1_time = clock;
+    pic_layer2.pic2_disp_f = 0;
+    pic_layer2.pic2_mode = 0;
+    pic_layer2.pic2_x = 0;
+    pic_layer2.pic2_time = clock;
+    movie_layer.movie_disp_f = 0;
+    ekisyo_back.back_x = 0;
+    ekisyo_back.back_dir = 1;
+    ekisyo_back.back_time = clock;
+    yaku_anime.yaku_state = 0;
+    yaku_anime.yaku_x = 510;
+    yaku_anime.yaku_y = 90;
+    yaku_anime.yaku_time = clock;
     input_state.button_f = 0;
 }
 

@@ -2,6 +2,7 @@
 // handle panel.
 #include <cstdio>
 
+#include "lcd/lcd_pictures.h"
 #include "panels/round_texts.h"
 #include "platform/win32.h"
 #include "tests/panels/panel_pixels.h"
@@ -13,13 +14,13 @@ class RoundTexts : public PanelTest {
 protected:
     void SetUp() override {
         PanelTest::SetUp();
-        panel_lcd_view = {&pic1, &pic2, &movie};
+        pic_layer1 = {};
+        pic_layer2 = {};
+        movie_layer = {};
     }
-    void TearDown() override {
-        panel_lcd_view = {nullptr, nullptr, nullptr};
-        PanelTest::TearDown();
-    }
-    int32_t pic1 = 0, pic2 = 0, movie = 0;
+    int32_t& pic1 = pic_layer1.pic1_disp_f;
+    int32_t& pic2 = pic_layer2.pic2_disp_f;
+    int32_t& movie = movie_layer.movie_disp_f;
 };
 
 const Rect lcd_text_area{270, 220, 640, 270};
@@ -76,14 +77,6 @@ TEST_F(RoundTexts, RoundAndStTextsFollowTheStateAndWhatTheLcdShows) {
             EXPECT_EQ(count_colour(got, lcd_text_area, blue), 370 * 50) << c.what;
         }
     }
-}
-
-TEST_F(RoundTexts, UnsetLcdViewReadsAsNothingShown) {
-    panel_lcd_view = {nullptr, nullptr, nullptr};
-    direc_state.direc_mode = 7;
-    direc_state.stmode_count = 42;
-    const Frame got = draw_on(blue, draw_round);
-    EXPECT_EQ(differing(got, shadowed_big("残り 42"), lcd_text_area), 0);
 }
 
 // Each case sets the phase and its last change `ago` ms before now, then draws one frame.
