@@ -19,6 +19,7 @@ using kit_internal::kit;
 
 struct HeadlessState {
     bool enabled = false;
+    headless::Options options;
     uint32_t clock_start = 0;
     uint64_t clock_x60 = 0;          // virtual time since enable() in 1/60 ms, so 60 flips make 1000 ms exactly
     uint64_t samples_pulled = 0;     // mixer frames rendered since enable()
@@ -115,7 +116,7 @@ public:
     void stop() override { hs.running = false; }
     void pump() override { apply_due_events(); }
     void present(cairo_surface_t* frame) override {
-        keep_frame(frame);
+        if (hs.options.drawing) keep_frame(frame);
         ++hs.flips;
         advance_x60(1000);
         apply_due_events();
@@ -214,15 +215,17 @@ bool parse_event(const std::string& line, Event* e) {
 
 namespace kit_internal {
 Backend* make_headless_backend() { return new HeadlessBackend(); }
+bool drawing_on() { return !hs.enabled || hs.options.drawing; }
 }  // namespace kit_internal
 
 namespace headless {
 
-void enable(uint32_t clock_start_ms) {
+void enable(uint32_t clock_start_ms, Options options) {
     bool was_running = hs.running;
     hs = HeadlessState{};
     hs.running = was_running;
     hs.enabled = true;
+    hs.options = options;
     hs.clock_start = clock_start_ms;
 }
 

@@ -10,7 +10,14 @@
 
 namespace headless {
 
-void enable(uint32_t clock_start_ms = 0);
+// Properties of the host, fixed at enable().
+struct Options {
+    // false: every drawing operation checks its arguments and returns what it would, but touches no
+    // pixel, and flips keep no frame. For long runs that look only at the game's records.
+    bool drawing = true;
+};
+
+void enable(uint32_t clock_start_ms = 0, Options options = {});
 bool enabled();
 
 struct Event {

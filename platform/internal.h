@@ -114,6 +114,10 @@ extern KitState kit;
 
 // ---- Drawing helpers (draw.cpp) ----
 
+// false only on a headless host enabled with drawing off (backend_headless.cpp): the drawing
+// operations then stop after checking their arguments.
+bool drawing_on();
+
 // Called by kit_startup once the settings are final: makes the back buffer (opaque black), the mask
 // state and the default font. draw_shutdown releases them.
 bool draw_startup();
