@@ -21,8 +21,10 @@ namespace sim {
 
 namespace {
 
-// Wins per spin by the lottery's odds: 110 big and 218 medium of 32768 values.
+// Wins per spin by the lottery's odds: 110 big (12 rounds) and 218 medium (6 rounds) of 32768 values.
 constexpr double win_odds = 328.0 / 32768.0;
+constexpr double rounds_per_win = (110.0 * 12 + 218.0 * 6) / 328.0;
+constexpr int st_spins = 100;
 constexpr uint32_t sixty_s = 60000;
 
 const char* const script_names[7] = {"miss", "medium win", "big win", "ST miss", "ST start", "ST medium win",
@@ -47,6 +49,7 @@ Observer::Observer(const Options& opts) : opts_(opts) {
     prev_total_ = haraidashi_state.haraidashi_total;
     prev_yen_ = play_counters.toshigaku;
     prev_wins_ = play_counters.ooatari_count + play_counters.tyuatari_count;
+    spins_at_start_ = play_counters.chusen_total;
 }
 
 void Observer::before_pass() {
@@ -269,9 +272,24 @@ void Observer::print_table(std::FILE* out, double hours_run) const {
     }
     row("payback, balls returned / balls launched", "%10.3f",
         ratio(static_cast<double>(total_.paid()), static_cast<double>(total_.launched)));
-    const double net = ratio(chain_net, complete);
-    row("net balls of a complete chain (paid - launched)", "%10.0f", net);
-    row("break-even spins per 1000 yen", "%10.2f   (250 / (3 + net x 328/32768))", 250.0 / (3.0 + win_odds * net));
+    // A chain by the odds: an ST of 100 spins goes on to another win with q, so a chain has 1 / (1 - q)
+    // wins and q / p spins of ST each; its worth follows from the measured net of a round and of an ST
+    // spin (every ball launched while shooting right, the performances and announcements in it included).
+    const double round_net = ratio(static_cast<double>(r.paid()) - static_cast<double>(r.launched),
+                                   static_cast<double>(rounds_done_));
+    const double spins_st = static_cast<double>(play_counters.chusen_total - spins_at_start_) -
+                            static_cast<double>(spins_heso_);
+    const double spin_net = ratio(static_cast<double>(st.paid()) - static_cast<double>(st.launched), spins_st);
+    const double q = 1.0 - std::pow(1.0 - win_odds, st_spins);
+    const double odds_wins = 1.0 / (1.0 - q), chain_spins = odds_wins * q / win_odds;
+    const double chain_by_odds = odds_wins * rounds_per_win * round_net + chain_spins * spin_net;
+    row("net balls of a round (paid - launched)", "%10.1f", round_net);
+    row("net balls of an ST spin (paid - launched)", "%10.2f   (%.0f ST spins)", spin_net, spins_st);
+    row("net balls of a complete chain (paid - launched)", "%10.0f   (%d chains)", ratio(chain_net, complete), complete);
+    row("net balls of a chain by the odds", "%10.0f   (%.2f wins of %.2f rounds, %.1f ST spins)", chain_by_odds,
+        odds_wins, rounds_per_win, chain_spins);
+    row("break-even spins per 1000 yen", "%10.2f   (250 / (3 + chain x 328/32768); %.2f from the complete chains)",
+        250.0 / (3.0 + win_odds * chain_by_odds), 250.0 / (3.0 + win_odds * ratio(chain_net, complete)));
 }
 
 }  // namespace sim

@@ -67,6 +67,7 @@ private:
     int32_t prev_mode_ = 0, prev_migiuchi_ = 0, prev_attacker_open_ = 0, prev_shinkou_ = 0, prev_type_ = 0;
     int32_t prev_wins_ = 0, prev_horyu_ = 0;
     int64_t prev_total_ = 0, prev_yen_ = 0;
+    int32_t spins_at_start_ = 0;
     uint32_t pass_start_ms_ = 0;
 
     Tally ctx_[contexts];
