@@ -97,7 +97,7 @@ std::vector<Nail> stage_nails() {
     line(n, 90, 706, 452, 822, rail, 1);
     for (size_t i = road; i < n.size();) {
         const int x = n[i].x;
-        if ((x >= 170 && x <= 216) || (x >= 270 && x <= 316) || (x >= 370 && x <= 416)) n.erase(n.begin() + i);
+        if ((x >= 170 && x <= 216) || (x >= 270 && x <= 316) || (x >= 386 && x <= 432)) n.erase(n.begin() + i);
         else ++i;
     }
     // The funnel: the road's last stretch and a short rail on the right end at the pocket nails, with
@@ -109,7 +109,9 @@ std::vector<Nail> stage_nails() {
     add(n, 140, 500, 1);
     add(n, 153, 490, 1);
     // Attacker guide: solid only while the attacker is open, it turns the right-hand stream into the box.
-    line(n, 958, 707, 770, 806, 8, 3);
+    // Its top nail leaves no ball room against the rail; below it the guide runs steep, two balls and
+    // more above the corner plate, so that no ball is squeezed between the two.
+    line(n, 980, 650, 770, 806, 8, 3);
     // Tulip. Closed, the wings meet in front of the mouth and shed every ball to the left; opening,
     // wing a swings up off the housing so that balls rolling down it drop into the mouth, and wing b
     // becomes the lip that catches balls from the channel. The lower hinge is solid at every step; two
