@@ -144,6 +144,7 @@ void game_flow_step() {
 }  // namespace
 
 void draw_play_display() {
+    draw_ekisyo();
     draw_round();
     yaku_update();
     kit_set_use_mask(1);
