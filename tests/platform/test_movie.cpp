@@ -4,6 +4,8 @@
 #include "test_movie_fixture.h"
 #include "test_sound_fixtures.h"
 
+#include <cairo.h>
+
 #include "platform/win32.h"
 
 namespace {
@@ -148,6 +150,87 @@ TEST_F(Movie, PlayMovieRefusesWhatIsNoMovie) {
     ASSERT_GT(sound, 0);
     for (int h : {0, -1, canvas, sound, 4242}) EXPECT_EQ(kit_play_movie(h, 1), -1) << h;
 }
+
+// Movies of a known content, and their frames as the kit showed them when they were written (the
+// *_frames.png strips, frame k at x = k * width): each picture's top eight rows hold its frame index in
+// 8-pixel blocks, white for a 1 bit, lowest bit first; the rest is a pattern of strong colours and sharp
+// edges that changes with the frame. The cases cover 4:2:0 with the picture at the frame's corner, 4:2:0
+// with the picture at an odd offset and of odd size, 4:2:2 and 4:4:4.
+struct ReferenceCase {
+    const char* name;
+    int w, h;
+    const char* indices;  // the frame index shown at each flip from the play, in base 36
+};
+
+class MovieReference : public Movie, public ::testing::WithParamInterface<ReferenceCase> {
+protected:
+    static std::string fixture(const std::string& file) {
+        return std::string(ZENTORA_SOURCE_DIR) + "/tests/platform/fixtures/" + file;
+    }
+    // The index in the drawn picture's top rows, the picture at (100, 50) of the last frame.
+    static int index_shown(int w) {
+        const auto& frame = headless::last_frame();
+        int index = 0;
+        for (int bit = 0; bit < std::min(5, w / 8); ++bit) {
+            const uint32_t p = frame[static_cast<size_t>(50 + 4) * 640 + 100 + 8 * bit + 4];
+            if (((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3 > 128) index |= 1 << bit;
+        }
+        return index;
+    }
+    // The largest difference of a colour channel between the drawn picture and frame index of the strip.
+    static int difference(cairo_surface_t* strip, int index, int w, int h) {
+        const auto& frame = headless::last_frame();
+        const uint8_t* data = cairo_image_surface_get_data(strip);
+        const int stride = cairo_image_surface_get_stride(strip);
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t want = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[index * w + x];
+                const uint32_t got = frame[static_cast<size_t>(50 + y) * 640 + 100 + x];
+                for (int shift : {16, 8, 0})
+                    worst = std::max(worst, std::abs(static_cast<int>((want >> shift) & 255) - static_cast<int>((got >> shift) & 255)));
+            }
+        return worst;
+    }
+};
+
+TEST_P(MovieReference, ShowsTheSameFrameAtTheSameFlipWithTheSamePixels) {
+    const ReferenceCase& c = GetParam();
+    cairo_surface_t* strip = cairo_image_surface_create_from_png(fixture(std::string(c.name) + "_frames.png").c_str());
+    ASSERT_EQ(cairo_surface_status(strip), CAIRO_STATUS_SUCCESS);
+    const int h = kit_load_picture(fixture(std::string(c.name) + ".ogv").c_str());
+    ASSERT_GT(h, 0);
+    int w = 0, hh = 0;
+    ASSERT_EQ(kit_get_picture_size(h, &w, &hh), 0);
+    ASSERT_EQ(w, c.w);
+    ASSERT_EQ(hh, c.h);
+    const std::string indices = c.indices;
+    // Drawn at every flip, then played again and drawn at every third flip only: a picture skipped
+    // is decoded on the way but never shown.
+    for (int every : {1, 3}) {
+        SCOPED_TRACE(testing::Message() << "drawn every " << every << " flips");
+        ASSERT_EQ(kit_play_movie(h, 1), 0);
+        for (size_t flip = 0; flip < indices.size(); ++flip) {
+            kit_clear_screen();
+            if (flip % every == 0) kit_draw_picture(100, 50, h, 0);
+            kit_flip_screen();
+            if (flip % every != 0) continue;
+            const int want = static_cast<int>(std::string("0123456789abcdefghijklmnopqrstuvwxyz").find(indices[flip]));
+            const int got = index_shown(c.w);
+            ASSERT_EQ(got, want) << "at flip " << flip;
+            EXPECT_LE(difference(strip, got, c.w, c.h), 2) << "frame " << got << " at flip " << flip;
+        }
+    }
+    cairo_surface_destroy(strip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, MovieReference,
+    ::testing::Values(ReferenceCase{"movie_420", 48, 32, "000112233445566777777777"},  // 30000/1001 a second
+                      ReferenceCase{"movie_420_odd", 37, 21, "000000001111111222222223333333444444444444444"},
+                      ReferenceCase{"movie_422", 40, 22, "00000011111122222233333333333333"},
+                      ReferenceCase{"movie_444", 40, 22, "00000011111122222233333333333333"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FileKindCase {
     const char* name;
