@@ -37,9 +37,9 @@ public:
     OggTrack(const OggTrack&) = delete;
     OggTrack& operator=(const OggTrack&) = delete;
 
-    // Opens path and finds the first stream whose first packet passes want. With first_only, only the
-    // file's first stream is considered.
-    bool open(const std::string& path, bool (*want)(const ogg_packet&), bool first_only) {
+    // Opens path and finds the first stream whose first packet passes want, wherever it stands among
+    // the streams that the file starts (a Skeleton or the sound may come before the video).
+    bool open(const std::string& path, bool (*want)(const ogg_packet&)) {
         close();
         file_ = std::fopen(path.c_str(), "rb");
         if (!file_) return false;
@@ -61,7 +61,6 @@ public:
                 found_ = true;
             } else {
                 ogg_stream_clear(&test);
-                if (first_only) return false;
             }
         }
         return found_;
@@ -116,7 +115,7 @@ public:
 
     bool open() {
         close();
-        if (!track_.open(path_, is_vorbis_header, false)) return false;
+        if (!track_.open(path_, is_vorbis_header)) return false;
         vorbis_info_init(&info_);
         vorbis_comment_init(&comment_);
         info_ready_ = true;
@@ -224,7 +223,7 @@ struct Movie {
         decoded = 0;
         ended = false;
         frame_waiting = false;
-        if (!video.open(path, is_theora_header, true)) return false;
+        if (!video.open(path, is_theora_header)) return false;
         ogg_packet op;
         bool have_data = false;
         while (video.next_packet(&op)) {
@@ -314,7 +313,7 @@ bool is_movie_file(const std::string& disk_path) {
     std::fclose(f);
     if (n != 4 || std::memcmp(magic, "OggS", 4) != 0) return false;
     OggTrack t;
-    return t.open(disk_path, is_theora_header, true);
+    return t.open(disk_path, is_theora_header);
 }
 
 std::shared_ptr<Movie> open_movie(const std::string& disk_path, Picture& pic) {

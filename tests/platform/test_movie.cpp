@@ -232,6 +232,41 @@ INSTANTIATE_TEST_SUITE_P(
                       ReferenceCase{"movie_444", 40, 22, "00000011111122222233333333333333"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The file's streams in any order: the video first, the sound first, or a Skeleton before both.
+std::string order_name(movie_test::MovieSpec::Order order) {
+    switch (order) {
+        case movie_test::MovieSpec::theora_first: return "theora_first";
+        case movie_test::MovieSpec::vorbis_first: return "vorbis_first";
+        case movie_test::MovieSpec::skeleton_first: return "skeleton_first";
+    }
+    return "?";
+}
+
+class MovieStreamOrder : public Movie, public ::testing::WithParamInterface<movie_test::MovieSpec::Order> {};
+
+TEST_P(MovieStreamOrder, PlaysItsPicturesAndItsSound) {
+    movie_test::MovieSpec spec;
+    spec.sound = true;
+    spec.order = GetParam();
+    const std::string file = path("ordered.ogv");
+    ASSERT_TRUE(movie_test::write_movie(file, spec));
+    EXPECT_TRUE(kit_internal::is_movie_file(file));
+    const int h = kit_load_picture(file.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(shown(h), 0);
+    ASSERT_EQ(kit_play_movie(h, 1), 0);
+    kit_wait_ms(600);
+    EXPECT_GT(peak(render(480)), 0.3f) << "the sound track does not play";
+    EXPECT_EQ(shown(h), 4);
+    kit_wait_ms(1000);
+    EXPECT_EQ(shown(h), frame_count - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, MovieStreamOrder,
+                         ::testing::Values(movie_test::MovieSpec::theora_first, movie_test::MovieSpec::vorbis_first,
+                                           movie_test::MovieSpec::skeleton_first),
+                         [](const auto& info) { return order_name(info.param); });
+
 struct FileKindCase {
     const char* name;
     enum { movie, vorbis_only, wav, truncated_movie, missing } kind;
@@ -241,7 +276,7 @@ struct FileKindCase {
 
 class MovieFileKind : public Movie, public ::testing::WithParamInterface<FileKindCase> {};
 
-TEST_P(MovieFileKind, OnlyAnOggWhoseFirstStreamIsTheoraIsAMovie) {
+TEST_P(MovieFileKind, OnlyAnOggWithATheoraStreamIsAMovie) {
     const FileKindCase& c = GetParam();
     std::string p = path(c.name);
     switch (c.kind) {
