@@ -6,10 +6,12 @@
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 #include <vorbis/codec.h>
+#include <libyuv/convert_argb.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/audio_internal.h"
 #include "platform/internal.h"
@@ -180,7 +182,44 @@ private:
     bool info_ready_ = false, dsp_ready_ = false;
 };
 
-uint8_t clamp_byte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+// Converts the picture rectangle of a decoded frame into 0xAARRGGBB rows (cairo's ARGB32 and libyuv's
+// ARGB alike, in native byte order), opaque. Every Theora colour space uses the BT.601 matrix over the
+// studio range (Y' 16 to 235, Cb and Cr 16 to 240); the header can declare nothing else. A picture that
+// starts between two chroma samples is converted from the sample before it through scratch, so each
+// pixel keeps the chroma sample that covers it in the frame. false when the frame does not hold the
+// picture.
+bool convert_picture(th_ycbcr_buffer yuv, const th_info& info, uint8_t* dst, int dst_stride,
+                     std::vector<uint8_t>& scratch) {
+    const int xdec = info.pixel_fmt == TH_PF_444 ? 0 : 1;
+    const int ydec = info.pixel_fmt == TH_PF_420 ? 1 : 0;
+    const int px = static_cast<int>(info.pic_x), py = static_cast<int>(info.pic_y);
+    const int w = static_cast<int>(info.pic_width), h = static_cast<int>(info.pic_height);
+    if (px + w > yuv[0].width || py + h > yuv[0].height) return false;
+    const int x0 = px & ~xdec, y0 = py & ~ydec;  // the first pixel that starts a chroma sample
+    const int ex = px - x0, ey = py - y0;
+    const int cw = w + ex, ch = h + ey;
+    uint8_t* out = dst;
+    int out_stride = dst_stride;
+    if (ex != 0 || ey != 0) {
+        scratch.resize(static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4);
+        out = scratch.data();
+        out_stride = cw * 4;
+    }
+    const uint8_t* y = yuv[0].data + static_cast<ptrdiff_t>(y0) * yuv[0].stride + x0;
+    const uint8_t* u = yuv[1].data + static_cast<ptrdiff_t>(y0 >> ydec) * yuv[1].stride + (x0 >> xdec);
+    const uint8_t* v = yuv[2].data + static_cast<ptrdiff_t>(y0 >> ydec) * yuv[2].stride + (x0 >> xdec);
+    auto convert = info.pixel_fmt == TH_PF_420   ? libyuv::I420ToARGBMatrix
+                   : info.pixel_fmt == TH_PF_422 ? libyuv::I422ToARGBMatrix
+                                                 : libyuv::I444ToARGBMatrix;
+    if (convert(y, yuv[0].stride, u, yuv[1].stride, v, yuv[2].stride, out, out_stride, &libyuv::kYuvI601Constants,
+                cw, ch) != 0)
+        return false;
+    if (out != dst)
+        for (int row = 0; row < h; ++row)
+            std::memcpy(dst + static_cast<ptrdiff_t>(row) * dst_stride,
+                        out + static_cast<ptrdiff_t>(row + ey) * out_stride + ex * 4, static_cast<size_t>(w) * 4);
+    return true;
+}
 
 }  // namespace
 
@@ -268,40 +307,21 @@ struct Movie {
         return true;
     }
 
-    // Converts the decoder's current frame (BT.601, studio range) into the picture's pixels.
+    // Converts the decoder's current frame into the picture's pixels.
     void write_frame(PixelStore& store) {
         if (!frame_waiting || !store.surface) return;
         frame_waiting = false;
         th_ycbcr_buffer yuv;
         if (th_decode_ycbcr_out(dec, yuv) != 0) return;
-        const int xdec = info.pixel_fmt == TH_PF_444 ? 0 : 1;
-        const int ydec = info.pixel_fmt == TH_PF_420 ? 1 : 0;
         cairo_surface_flush(store.surface);
-        unsigned char* base = cairo_image_surface_get_data(store.surface);
-        const int stride = cairo_image_surface_get_stride(store.surface);
-        const int sw = cairo_image_surface_get_width(store.surface);
-        const int sh = cairo_image_surface_get_height(store.surface);
-        const int px = static_cast<int>(info.pic_x), py = static_cast<int>(info.pic_y);
-        for (int y = 0; y < std::min(h, sh); ++y) {
-            const int fy = py + y;
-            const unsigned char* yrow = yuv[0].data + static_cast<ptrdiff_t>(fy) * yuv[0].stride;
-            const unsigned char* urow = yuv[1].data + static_cast<ptrdiff_t>(fy >> ydec) * yuv[1].stride;
-            const unsigned char* vrow = yuv[2].data + static_cast<ptrdiff_t>(fy >> ydec) * yuv[2].stride;
-            auto* out = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * stride);
-            for (int x = 0; x < std::min(w, sw); ++x) {
-                const int fx = px + x;
-                const int c = 298 * (yrow[fx] - 16) + 128;
-                const int d = urow[fx >> xdec] - 128;
-                const int e = vrow[fx >> xdec] - 128;
-                const uint8_t r = clamp_byte((c + 409 * e) >> 8);
-                const uint8_t g = clamp_byte((c - 100 * d - 208 * e) >> 8);
-                const uint8_t b = clamp_byte((c + 516 * d) >> 8);
-                out[x] = 0xFF000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
-            }
+        if (convert_picture(yuv, info, cairo_image_surface_get_data(store.surface),
+                            cairo_image_surface_get_stride(store.surface), scratch)) {
+            cairo_surface_mark_dirty(store.surface);
+            ++store.version;
         }
-        cairo_surface_mark_dirty(store.surface);
-        ++store.version;
     }
+
+    std::vector<uint8_t> scratch;  // convert_picture's, for a picture at an odd offset
 };
 
 bool is_movie_file(const std::string& disk_path) {
