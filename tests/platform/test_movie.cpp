@@ -151,6 +151,34 @@ TEST_F(Movie, PlayMovieRefusesWhatIsNoMovie) {
     for (int h : {0, -1, canvas, sound, 4242}) EXPECT_EQ(kit_play_movie(h, 1), -1) << h;
 }
 
+// Frame 1 repeated by three empty packets: frames 2 to 4 look as frame 1, whether the frame shown
+// before was frame 0, frame 1 or one of the repeats, and whether frame 1 was ever shown.
+TEST_F(Movie, ARepeatedFrameShowsThePictureBeforeIt) {
+    movie_test::MovieSpec spec;
+    spec.frames = 3;  // shown as frames 0, 1 (and 2 to 4), 5
+    spec.repeats = {0, 3};
+    const std::string file = path("repeats.ogv");
+    ASSERT_TRUE(movie_test::write_movie(file, spec));
+    const int h = kit_load_picture(file.c_str());
+    ASSERT_GT(h, 0);
+    struct Row {
+        std::vector<int> waits;  // ms before each draw
+        std::vector<int> colours;
+    } rows[] = {
+        {{0, 130, 125, 125, 125, 125}, {0, 1, 1, 1, 1, 2}},  // every frame
+        {{400}, {1}},                                       // straight to a repeat
+        {{550, 150}, {1, 2}},
+        {{260, 400}, {1, 2}},
+    };
+    for (const Row& r : rows) {
+        ASSERT_EQ(kit_play_movie(h, 1), 0);
+        for (size_t i = 0; i < r.waits.size(); ++i) {
+            kit_wait_ms(r.waits[i]);
+            EXPECT_EQ(shown(h), r.colours[i]) << "draw " << i << " of a play drawn after " << r.waits[0] << " ms";
+        }
+    }
+}
+
 // Movies of a known content, and their frames as the kit showed them when they were written (the
 // *_frames.png strips, frame k at x = k * width): each picture's top eight rows hold its frame index in
 // 8-pixel blocks, white for a 1 bit, lowest bit first; the rest is a pattern of strong colours and sharp
@@ -205,12 +233,19 @@ TEST_P(MovieReference, ShowsTheSameFrameAtTheSameFlipWithTheSamePixels) {
     ASSERT_EQ(w, c.w);
     ASSERT_EQ(hh, c.h);
     const std::string indices = c.indices;
-    // Drawn at every flip, then played again and drawn at every third flip only: a picture skipped
-    // is decoded on the way but never shown.
-    for (int every : {1, 3}) {
-        SCOPED_TRACE(testing::Message() << "drawn every " << every << " flips");
+    // Drawn at every flip; played again and drawn at every third flip only, so that pictures are
+    // decoded on the way but never shown; and played again with a pause of real time before each
+    // flip, so that the decoding runs ahead of the frames instead of behind them.
+    struct Pass {
+        int every;
+        bool pause;
+    };
+    for (const Pass pass : {Pass{1, false}, Pass{3, false}, Pass{1, true}}) {
+        const int every = pass.every;
+        SCOPED_TRACE(testing::Message() << "drawn every " << every << " flips" << (pass.pause ? ", pausing" : ""));
         ASSERT_EQ(kit_play_movie(h, 1), 0);
         for (size_t flip = 0; flip < indices.size(); ++flip) {
+            if (pass.pause) std::this_thread::sleep_for(std::chrono::milliseconds(3));
             kit_clear_screen();
             if (flip % every == 0) kit_draw_picture(100, 50, h, 0);
             kit_flip_screen();

@@ -78,6 +78,8 @@ struct MovieSpec {
     enum Order { theora_first, vorbis_first, skeleton_first } order = theora_first;
     // The colour of the picture's pixel (x, y) in frame k; by default frame k is palette()[k % 8].
     std::function<Rgb(int k, int x, int y)> pixel;
+    // repeats[k] empty packets after frame k, each a frame that looks as the one before it.
+    std::vector<int> repeats;
 };
 
 namespace detail {
@@ -250,6 +252,10 @@ inline bool write_movie(const std::string& path, const MovieSpec& spec) {
         for (size_t i = 0; i < pu.size(); ++i) {
             pu[i] = detail::clamp_byte(su[i]);
             pv[i] = detail::clamp_byte(sv[i]);
+        }
+        if (static_cast<size_t>(k) < spec.repeats.size() && spec.repeats[static_cast<size_t>(k)] > 0) {
+            int n = spec.repeats[static_cast<size_t>(k)];
+            if (th_encode_ctl(enc, TH_ENCCTL_SET_DUP_COUNT, &n, sizeof n) != 0) return false;
         }
         th_ycbcr_buffer buf;
         buf[0] = {fw, fh, fw, py.data()};
