@@ -4,7 +4,9 @@
 // and the board face over it. Frames are paced at 60 a second in real time, as the flip paces the game,
 // so that work the kit does between frames happens there. Prints the median and the 99th percentile of
 // 1000 frames in milliseconds, and apart the frames in which a new movie picture is due and those in
-// which none is. Run it on one core (taskset -c N); nothing asserts on it.
+// which none is: in wall time, and in the frame loop's own CPU time, which leaves out the time other
+// threads and processes took the core meanwhile. Run it on one core (taskset -c N); nothing asserts
+// on it.
 //
 //     bench_lcd_frame [MOVIE.ogv]     (default: the built program's data/movie/win_big.ogv)
 #include <algorithm>
@@ -17,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <time.h>
 
 #include "platform/headless.h"
 #include "platform/kit.h"
@@ -106,9 +110,9 @@ Scene build_scene(const std::string& movie_path, const std::string& mask_file) {
     return s;
 }
 
-void compose(const Scene& s, int frame) {
-    // LCD content: the movie, opaque, then the two layers.
-    kit_draw_picture(192, 200, s.movie, 0);
+// The frame after the movie's own draw.
+void compose_rest(const Scene& s, int frame) {
+    // LCD content over the movie: the two layers.
     kit_draw_picture(192, 200, s.layer1, 1);
     kit_draw_picture_part(192, 200, frame % 640, 0, 640, 480, s.layer2, 1);
     // Three reels scrolling: each shows the end of one stretch of the strip and the start of the next.
@@ -138,6 +142,12 @@ void compose(const Scene& s, int frame) {
     kit_draw_picture(0, 0, s.face, 1);
 }
 
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct Figures {
     double median, p99, max;
 };
@@ -146,6 +156,29 @@ Figures figures(std::vector<double> v) {
     if (v.empty()) return {0, 0, 0};
     std::sort(v.begin(), v.end());
     return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)], v.back()};
+}
+
+// One measure of every frame, kept apart by whether a new movie picture was due.
+struct Series {
+    std::vector<double> every, with, without;
+    void add(bool new_picture, double ms) {
+        every.push_back(ms);
+        (new_picture ? with : without).push_back(ms);
+    }
+    void report(const char* what) const {
+        const Figures a = figures(every), w = figures(with), n = figures(without);
+        std::printf("%s: median %.3f ms, p99 %.3f ms, max %.3f ms\n", what, a.median, a.p99, a.max);
+        std::printf("  %zu frames with a new movie picture: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                    with.size(), w.median, w.p99, w.max);
+        std::printf("  %zu frames without:                  median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                    without.size(), n.median, n.p99, n.max);
+        std::printf("  a new movie picture costs: %+.3f ms at the median, %+.3f ms at p99\n", w.median - n.median,
+                    w.p99 - n.p99);
+    }
+};
+
+double ms_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
 }  // namespace
@@ -165,7 +198,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove(mask_file);
 
     constexpr int warm_up = 30, frames = 1000;
-    std::vector<double> all, with_picture, without_picture;
+    Series wall, cpu, movie;
     const auto period = std::chrono::nanoseconds(1000000000 / 60);
     auto tick = std::chrono::steady_clock::now();
     uint32_t start = 0;
@@ -180,28 +213,27 @@ int main(int argc, char** argv) {
         const int64_t due = static_cast<int64_t>(timeGetTime() - start) * movie_fps / 1000;
         const bool new_picture = due != last_due;
         last_due = due;
+        const double c0 = thread_cpu_ms();
         const auto t0 = std::chrono::steady_clock::now();
-        compose(scene, f);
+        kit_draw_picture(192, 200, scene.movie, 0);  // the LCD's base, opaque
         const auto t1 = std::chrono::steady_clock::now();
+        compose_rest(scene, f);
+        const auto t2 = std::chrono::steady_clock::now();
+        const double c2 = thread_cpu_ms();
         kit_flip_screen();
         if (f >= warm_up) {
-            const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
-            all.push_back(ms);
-            (new_picture ? with_picture : without_picture).push_back(ms);
+            wall.add(new_picture, ms_between(t0, t2));
+            cpu.add(new_picture, c2 - c0);
+            movie.add(new_picture, ms_between(t0, t1));
         }
         tick += period;
         std::this_thread::sleep_until(tick);
         if (std::chrono::steady_clock::now() > tick + period) tick = std::chrono::steady_clock::now();
     }
-    const Figures a = figures(all), w = figures(with_picture), n = figures(without_picture);
-    std::printf("heaviest LCD frame, %d frames at 60 a second: median %.3f ms, p99 %.3f ms, max %.3f ms\n", frames,
-                a.median, a.p99, a.max);
-    std::printf("  %zu frames with a new movie picture: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                with_picture.size(), w.median, w.p99, w.max);
-    std::printf("  %zu frames without:                  median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                without_picture.size(), n.median, n.p99, n.max);
-    std::printf("  a new movie picture costs: %+.3f ms at the median, %+.3f ms at p99\n", w.median - n.median,
-                w.p99 - n.p99);
+    std::printf("heaviest LCD frame, %d frames at 60 a second\n", frames);
+    wall.report("wall time");
+    cpu.report("frame loop's CPU time");
+    movie.report("the movie's draw alone, wall time");
     kit_shutdown();
     return 0;
 }

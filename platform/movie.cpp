@@ -230,8 +230,6 @@ bool convert_picture(th_ycbcr_buffer yuv, const th_info& info, uint8_t* dst, int
     return true;
 }
 
-}  // namespace
-
 // A picture decoded ahead of its time, waiting to be shown.
 struct MovieFrame {
     uint64_t index = 0;             // from the movie's first frame, 0
@@ -240,6 +238,19 @@ struct MovieFrame {
 };
 
 constexpr size_t frames_ahead = 3;  // buffers a playing movie decodes into
+
+// The movies whose worker runs, told of every flip. Never destroyed: the kit may be shut down during
+// static destruction.
+struct Running {
+    std::mutex lock;
+    std::vector<Movie*> movies;
+};
+Running& running() {
+    static Running* r = new Running;
+    return *r;
+}
+
+}  // namespace
 
 struct Movie {
     std::string path;
@@ -269,6 +280,8 @@ struct Movie {
     uint64_t wanted = 0;            // the frame the loop waits for: the worker converts none before it
     bool stream_end = false;        // the worker reached the end; ready holds all that is left
     bool stopping = false;
+    uint64_t flips = 0;             // flips counted while the worker runs
+    bool loop_waiting = false;      // the loop waits for a frame
     std::thread worker;
 
     ~Movie() {
@@ -351,10 +364,17 @@ struct Movie {
         }
         stopping = false;
         worker = std::thread([this] { decode_ahead(); });
+        std::lock_guard<std::mutex> g(running().lock);
+        running().movies.push_back(this);
     }
 
     void stop_worker() {
         if (!worker.joinable()) return;
+        {
+            std::lock_guard<std::mutex> g(running().lock);
+            auto& movies = running().movies;
+            movies.erase(std::find(movies.begin(), movies.end(), this));
+        }
         {
             std::lock_guard<std::mutex> g(lock);
             stopping = true;
@@ -366,6 +386,9 @@ struct Movie {
     // The worker: decodes every frame after the first in order, since each depends on those before
     // it, and converts each into a spare buffer, except those before the one the loop waits for. When a
     // converted frame would not change the picture (a repeated frame), only its index is passed on.
+    // Once out of buffers it goes on after the next flip, when the loop waits for the display, or at
+    // once when the loop waits for it: the buffers that the loop frees while it draws a frame do not
+    // take the core from it on a machine of one core.
     void decode_ahead() {
 #ifdef SCHED_BATCH
         // Never taking the core from the frame loop at a wake-up; a fair share all the same.
@@ -386,7 +409,12 @@ struct Movie {
             {
                 std::unique_lock<std::mutex> g(lock);
                 auto skipped = [&] { return more && index < wanted; };
-                to_worker.wait(g, [&] { return stopping || skipped() || !spare.empty() || (!more && !unconverted); });
+                const bool out_of_buffers = spare.empty();
+                const uint64_t flip = flips;
+                to_worker.wait(g, [&] {
+                    return stopping || skipped() || (!more && !unconverted) ||
+                           (!spare.empty() && (!out_of_buffers || flips != flip || loop_waiting));
+                });
                 if (stopping) return;
                 if (skipped()) {
                     unconverted = unconverted || changed;
@@ -425,10 +453,7 @@ struct Movie {
         std::unique_ptr<MovieFrame> latest;  // the last frame up to due that changed the picture
         {
             std::unique_lock<std::mutex> g(lock);
-            if (wanted < due) {
-                wanted = due;
-                to_worker.notify_all();
-            }
+            wanted = std::max(wanted, due);
             for (;;) {
                 while (!ready.empty() && ready.front()->index <= due) {
                     std::unique_ptr<MovieFrame> f = std::move(ready.front());
@@ -436,7 +461,6 @@ struct Movie {
                     shown = f->index;
                     if (f->changed) std::swap(f, latest);
                     if (f) spare.push_back(std::move(f));
-                    to_worker.notify_all();
                 }
                 if (shown == due || !ready.empty()) break;
                 if (stream_end) {
@@ -444,7 +468,10 @@ struct Movie {
                     playing = false;
                     break;
                 }
+                loop_waiting = true;
+                to_worker.notify_all();
                 to_loop.wait(g);
+                loop_waiting = false;
             }
         }
         if (!latest || !store.surface) return;
@@ -458,7 +485,6 @@ struct Movie {
         ++store.version;
         std::lock_guard<std::mutex> g(lock);
         spare.push_back(std::move(latest));
-        to_worker.notify_all();
     }
 };
 
@@ -525,6 +551,17 @@ int movie_play(Picture& pic) {
     m.start_worker();
     if (m.audio) voice_play(*m.audio, false, true);
     return 0;
+}
+
+void movies_frame_done() {
+    std::lock_guard<std::mutex> g(running().lock);
+    for (Movie* m : running().movies) {
+        {
+            std::lock_guard<std::mutex> mg(m->lock);
+            ++m->flips;
+        }
+        m->to_worker.notify_all();
+    }
 }
 
 void movie_stop(Picture& pic) {
