@@ -15,7 +15,7 @@ namespace {
 // Headers that belong to the kit's side of the line: a name that starts with one of these (any case).
 const char* const forbidden_prefixes[] = {
     "sdl", "cairo", "pango", "sndfile", "theora/", "vorbis/", "ogg/", "iconv.h", "freetype", "ft2build",
-    "fontconfig/", "unistd.h", "sys/", "dirent.h", "fcntl.h", "pthread.h", "dlfcn.h", "signal.h", "termios.h",
+    "fontconfig/", "libyuv", "unistd.h", "sys/", "dirent.h", "fcntl.h", "pthread.h", "dlfcn.h", "signal.h", "termios.h",
     "poll.h", "sched.h", "semaphore.h", "spawn.h", "glob.h", "fnmatch.h", "pwd.h", "grp.h", "netinet/",
     "arpa/", "netdb.h", "windows.h", "dxlib.h"};
 
