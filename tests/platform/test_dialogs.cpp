@@ -43,14 +43,14 @@ struct Script {
             const char l = up ? static_cast<char>(c - 'A' + 'a') : c;
             int code = 0;
             bool shift = up;
-            if (const char* p = std::strchr(row1, l); p && l) code = 0x10 + static_cast<int>(p - row1);
-            else if (const char* q = std::strchr(row2, l); q && l) code = 0x1E + static_cast<int>(q - row2);
-            else if (const char* r = std::strchr(row3, l); r && l) code = 0x2C + static_cast<int>(r - row3);
+            if (const char* p = std::strchr(row1, l); p && l) code = kit_key::q + static_cast<int>(p - row1);
+            else if (const char* q = std::strchr(row2, l); q && l) code = kit_key::a + static_cast<int>(q - row2);
+            else if (const char* r = std::strchr(row3, l); r && l) code = kit_key::z + static_cast<int>(r - row3);
             else if (l >= '1' && l <= '9') code = kit_key::key1 + (l - '1');
             else if (l == '0') code = kit_key::key0;
-            else if (l == '.') code = 0x34;
-            else if (l == '-') code = 0x0C;
-            else if (l == '_') { code = 0x0C; shift = true; }
+            else if (l == '.') code = kit_key::period;
+            else if (l == '-') code = kit_key::minus;
+            else if (l == '_') { code = kit_key::minus; shift = true; }
             ASSERT_NE(code, 0) << "no key for " << c;
             tap(code, shift);
         }
@@ -107,6 +107,19 @@ protected:
     fs::path old_cwd_, root_;
     char file_[264] = {};
 };
+
+// The headless host has nobody at the keyboard: a dialog that gets no input gives up, cancelled, after a
+// minute of frames rather than waiting for ever.
+TEST_F(DialogTest, WithNobodyAtTheKeyboardTheDialogGivesUpAfterAMinute) {
+    OPENFILENAMEA o = record("data", false);
+    Script s;
+    const uint32_t start = timeGetTime();
+    EXPECT_EQ(GetOpenFileNameA(&o), 0);
+    const uint32_t waited = timeGetTime() - start;
+    EXPECT_GE(waited, 59000u);
+    EXPECT_LE(waited, 61000u);
+    EXPECT_STREQ(file_, "");
+}
 
 struct ListCase {
     const char* filter;

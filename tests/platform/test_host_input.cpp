@@ -147,6 +147,17 @@ TEST(HostKeyNames, NamesMapToDirectInputCodes) {
     for (const Row& r : rows) EXPECT_EQ(headless::key_code(r.name), r.code) << r.name;
 }
 
+// A name listed twice in the key table would reach only the first key of it.
+TEST(HostKeyNames, EveryKeyOfTheTableAnswersToItsOwnNames) {
+#define KIT_KEY_NAMED(id, dik, usb, sdl, name, alias)       \
+    EXPECT_EQ(headless::key_code(name), dik) << name;       \
+    if (*alias != '\0') {                                   \
+        EXPECT_EQ(headless::key_code(alias), dik) << alias; \
+    }
+    KIT_KEYS(KIT_KEY_NAMED)
+#undef KIT_KEY_NAMED
+}
+
 TEST_F(HostInput, WheelCountsWholeNotchesAndKeepsThePart) {
     using kit_internal::kit;
     struct Row { int accum; int clear; int notches; int left; };
