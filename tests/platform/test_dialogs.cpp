@@ -2,7 +2,6 @@
 // filtered list, typing, the default extension, the replace question, cancelling, bounds, and the
 // game's frame put back afterwards.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,6 +14,8 @@
 #include "platform/keycodes.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using headless::Event;
@@ -68,27 +69,15 @@ struct Script {
 constexpr char bdl_filter[] = "bdlファイル (*.bdl)\0*.bdl\0";
 constexpr char two_filters[] = "bdlファイル (*.bdl)\0*.bdl\0text (*.bdl;*.TXT)\0*.bdl;*.TXT\0";
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public support::BareKit {
 protected:
     void SetUp() override {
-        old_cwd_ = fs::current_path();
-        char tmpl[] = "/tmp/dialog_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        fs::current_path(root_);
         for (const char* f : {"data/b.bdl", "data/A.BDL", "data/c.txt", "user_stage/old.bdl"}) {
             fs::create_directories((root_ / f).parent_path());
             std::ofstream(root_ / f) << "ZENTORA-MAX Ver 1.1 ";
         }
         fs::create_directories(root_ / "data/sub.bdl");  // a folder is never listed
-        headless::enable();
-        kit_set_screen_mode(1024, 1024, 32, 60);
-        ASSERT_EQ(kit_startup(), 0);
-    }
-    void TearDown() override {
-        kit_shutdown();
-        fs::current_path(old_cwd_);
-        fs::remove_all(root_);
+        support::BareKit::SetUp();
     }
     // The record as the game fills it for the stage files.
     OPENFILENAMEA record(const char* dir, bool save, const char* filter = bdl_filter) {
@@ -104,7 +93,9 @@ protected:
         o.lpstrDefExt = "bdl";
         return o;
     }
-    fs::path old_cwd_, root_;
+    const support::ScratchDir scratch_{"dialog_test"};
+    const fs::path root_ = scratch_.path();
+    const support::InFolder in_root_{root_};
     char file_[264] = {};
 };
 

@@ -8,6 +8,8 @@
 #include "machine/board_geometry.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/scratch_dir.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,19 +24,8 @@ namespace {
 
 const std::filesystem::path dist = ZENTORA_DIST_DIR;
 
-class Assets : public ::testing::Test {
+class Assets : public support::BareKit {
 protected:
-    void SetUp() override {
-        old_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dist);
-        headless::enable(0);
-        kit_set_screen_mode(1024, 1024, 32, 60);
-        ASSERT_EQ(kit_startup(), 0);
-    }
-    void TearDown() override {
-        kit_shutdown();
-        std::filesystem::current_path(old_dir_);
-    }
     // The presented screen after drawing picture `path` at (0,0) over a fill colour, with or without
     // transparency.
     std::vector<uint32_t> shot_over(const char* path, uint32_t fill, int trans) {
@@ -52,7 +43,7 @@ protected:
     }
 
 private:
-    std::filesystem::path old_dir_;
+    const support::InFolder in_dist_{dist};
 };
 
 std::vector<char> read_file(const std::filesystem::path& p) {
