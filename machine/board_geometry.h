@@ -25,7 +25,7 @@ struct Point {
 // The ball: radius, its square (a nail's reach) and the square just beyond two radii (where two balls
 // are pushed apart).
 inline constexpr int32_t ball_r = 11;
-inline constexpr float ball_r_sq = static_cast<float>(ball_r * ball_r);                          // 121
+inline constexpr float ball_r_sq = static_cast<float>(ball_r * ball_r);                         // 121
 inline constexpr float ball_pair_sq = static_cast<float>((2 * ball_r + 1) * (2 * ball_r + 1));  // 529
 
 // Wall circles 0..7: the outer rail (balls inside it), the LCD frame, the lower right and lower left
@@ -38,7 +38,7 @@ inline constexpr int outer_rail = 0;  // the one wall circle that holds the ball
 
 // Gates 0..4: the out hole, the warp's mouth, the stage exit, the start pocket's mouth, the tulip's mouth.
 inline constexpr GateBox gates[] = {
-    {460, 970, 560, 1043, 0.1f}, {160, 500, 220, 570, 100.0f}, {483, 740, 537, 800, 0.03f},
+    {460, 970, 560, 1043, 0.1f},  {160, 500, 220, 570, 100.0f}, {483, 740, 537, 800, 0.03f},
     {485, 840, 535, 910, 100.0f}, {900, 430, 970, 510, 100.0f},
 };
 

@@ -324,7 +324,8 @@ BOOL run_dialog(OPENFILENAMEA* ofn, bool save) {
             }
         } else {
             if (pressed(kit_key::escape)) outcome = Outcome::cancel;
-            if (outcome == Outcome::none && (pressed(kit_key::enter) || pressed(kit_key::numpadenter))) outcome = try_accept(d);
+            if (outcome == Outcome::none && (pressed(kit_key::enter) || pressed(kit_key::numpadenter)))
+                outcome = try_accept(d);
             if (outcome == Outcome::none) {
                 if (pressed(kit_key::down)) choose_row(d, d.selected + 1);
                 if (pressed(kit_key::up)) choose_row(d, d.selected < 0 ? 0 : d.selected - 1);

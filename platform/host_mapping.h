@@ -7,7 +7,9 @@ namespace kit_internal {
 
 // Where the screen lands in a window or display of win_w x win_h pixels: the largest centred rectangle
 // of the screen's proportions (letterboxed). Empty (w or h 0) for an empty window.
-struct ViewRect { int x = 0, y = 0, w = 0, h = 0; };
+struct ViewRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
 ViewRect fit_view(int win_w, int win_h, int screen_w, int screen_h);
 // A window pixel to the screen pixel shown there through view; points on the bars fall outside the screen.
 void window_to_screen(const ViewRect& view, int screen_w, int screen_h, int wx, int wy, int* sx, int* sy);
