@@ -147,6 +147,7 @@ void game_flow_step() {
 
 void draw_play_display() {
     draw_round();
+    yaku_update();
     kit_set_use_mask(1);
     kit_draw_picture(0, 0, asset_canvas.board_screen, 1);
     kit_set_use_mask(0);

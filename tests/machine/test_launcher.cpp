@@ -226,6 +226,25 @@ TEST_F(Emitters, PayoutIntervalAndNothingWhenNothingIsOwed) {
     }
 }
 
+TEST_F(Emitters, PayoutIntervalSurvivesTheClocksWrap) {
+    kit_shutdown();
+    started_ = false;
+    start(0xFFFFFFC0u);  // 64 ms before the wrap
+    haraidashi_state.haraidashi_total = 5;
+    haraidashi_state.haraidashi_time = timeGetTime();
+    headless::advance_clock(50);  // still before the wrap: the end of the interval lies beyond it
+    ball_payout();
+    EXPECT_EQ(count_state(2), 0) << "50 ms";
+    headless::advance_clock(49);  // past the wrap, smaller than the last payout's time
+    ASSERT_LT(timeGetTime(), haraidashi_state.haraidashi_time);
+    ball_payout();
+    EXPECT_EQ(count_state(2), 0) << "99 ms";
+    headless::advance_clock(1);
+    ball_payout();
+    EXPECT_EQ(count_state(2), 1) << "100 ms";
+    EXPECT_EQ(haraidashi_state.haraidashi_time, 0xFFFFFFC0u + 100u);
+}
+
 TEST_F(Emitters, PayoutEmitsAtMostOneBallAFrameHoweverMuchTimePassed) {
     haraidashi_state.haraidashi_total = 125;
     headless::advance_clock(10000);

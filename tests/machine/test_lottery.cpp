@@ -149,6 +149,26 @@ TEST_F(Lottery, ForcedKindsEnterTheirResultWithoutADraw) {
     }
 }
 
+TEST_F(Lottery, AResultSoundPlaysOnceAndEnds) {
+    // The sounds last 500 ms: played once they are over after 600 ms, looped they would still sound.
+    for (const Pocket& p : pockets) {
+        for (int kind : {-1, 0, 1, 2}) {
+            SCOPED_TRACE(std::string(p.name) + " kind=" + std::to_string(kind));
+            for (int i = 0; i < 3; ++i) kit_stop_sound(asset_sound.se_horyu[i]);
+            horyu_queue = {};
+            dentyu_queue = {};
+            p.chusen(kind);
+            ASSERT_EQ(*p.num, 1);
+            const int handle = asset_sound.se_horyu[p.list[0] - 1];
+            EXPECT_EQ(kit_is_sound_playing(handle), 1);
+            headless::advance_clock(400);
+            EXPECT_EQ(kit_is_sound_playing(handle), 1) << "played from its start";
+            headless::advance_clock(200);
+            EXPECT_EQ(sounds_playing(), "---");
+        }
+    }
+}
+
 TEST_F(Lottery, KindAboveTwoEntersNothing) {
     for (const Pocket& p : pockets) {
         SCOPED_TRACE(p.name);

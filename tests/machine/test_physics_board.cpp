@@ -138,6 +138,25 @@ TEST_F(PhysicsBoard, LaunchedBallsLeaveOnlyThroughPocketsAndTheBottom) {
     EXPECT_EQ(play_counters.mochidama, 0);  // launched balls never become held balls
 }
 
+TEST_F(PhysicsBoard, ABallAtTheOpenAttackersRightPlateAndANailTakesThePlate) {
+    // Beside the right plate the row of attacker nails runs down to it: a ball there touches both.
+    attacker_state.attacker_open = 1;
+    put_ball(0, 1, 760.0f, 822.0f, 0.5f, 1.0f);
+    float nearest = 1e9f;
+    for (int j = 0; j < nail_slots; ++j) {
+        if (nail_table.nail_kind[j] != 1 && nail_table.nail_kind[j] != 3) continue;
+        const float dx = 760.0f - nail_table.nail_x[j], dy = 822.0f - nail_table.nail_y[j];
+        nearest = std::fmin(nearest, std::sqrt(dx * dx + dy * dy));
+    }
+    ASSERT_LE(nearest, 11.0f) << "no nail within reach: the place no longer shows the priority";
+    ball_move();
+    EXPECT_EQ(ball_table.ball_hit_kind[0], 4);
+    EXPECT_EQ(ball_table.ball_hit_no[0], 2);
+    EXPECT_FLOAT_EQ(ball_table.ball_vx[0], -0.2f);
+    EXPECT_FLOAT_EQ(ball_table.ball_x[0], 753.0f - 0.2f);
+    EXPECT_FLOAT_EQ(ball_table.ball_vy[0], 1.0f);  // a contact: no gravity
+}
+
 TEST_F(PhysicsBoard, TrayBallsRollOffTheBottomAndBecomeHeldBalls) {
     Exits e;
     run(e, 60 * steps_per_second, 50, 10, 0.0f, 2);

@@ -87,6 +87,41 @@ TEST_F(PhysicsPockets, EntriesEdgesAndTheirCounts) {
     }
 }
 
+TEST_F(PhysicsPockets, AttackerCountsOnlyBallsSlowerThanOneTenthEitherWay) {
+    // The floor plate turns vy into vy x -0.4 with no gravity, so -0.25 and 0.25 leave at exactly 0.1
+    // and -0.1 (0.25 x 0.4 is exact in single precision), and the ball stands at y = 838 within the
+    // pocket's rectangle.
+    struct Case {
+        const char* what;
+        float y, vy;   // before the sub-step
+        float used_vy; // the velocity of the motion
+        bool counted;
+    };
+    const Case cases[] = {
+        {"rising fast through the rectangle", 837.0f, -2.0f, -1.97f, false},
+        {"put back downward at exactly 0.1", 845.0f, -0.25f, 0.1f, false},
+        {"put back upward at exactly -0.1", 845.0f, 0.25f, -0.1f, false},
+        {"put back downward just below 0.1", 845.0f, -0.24f, -0.24f * -0.4f, true},
+        {"put back upward just below 0.1", 845.0f, 0.24f, 0.24f * -0.4f, true},
+    };
+    for (const Case& c : cases) {
+        ball_table = {};
+        attacker_state = {};
+        haraidashi_state = {};
+        attacker_state.attacker_open = 1;
+        put_ball(0, 1, 700.0f, c.y, 0.0f, c.vy);
+        ball_move();
+        EXPECT_EQ(attacker_state.attacker_count, c.counted ? 1 : 0) << c.what;
+        EXPECT_EQ(haraidashi_state.haraidashi_total, c.counted ? 15 : 0) << c.what;
+        if (!c.counted) {
+            ASSERT_EQ(ball_table.ball_state[0], 1) << c.what;
+            EXPECT_EQ(ball_table.ball_vy[0], c.used_vy) << c.what;
+            const int y = static_cast<int>(ball_table.ball_y[0]);
+            EXPECT_TRUE(y >= 831 && y <= 839) << c.what << ": Y " << y << " is outside the rectangle";
+        }
+    }
+}
+
 TEST_F(PhysicsPockets, FullQueueStillDrawsAndPays) {
     struct Case { const char* what; float x, y; int32_t pay; };
     const Case cases[] = {{"start pocket", 510.0f, 900.0f, 3}, {"tulip", 970.0f, 500.0f, 2}};

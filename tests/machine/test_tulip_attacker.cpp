@@ -72,6 +72,26 @@ TEST_F(Tulip, OpenTimeComesFromGetRandAndLastsThatManyTicksThenOneClosedTick) {
     }
 }
 
+TEST_F(Tulip, OnlyAnOpeningTickDrawsARandomValue) {
+    shoot_right();
+    dentyu_state.dentyu_time = timeGetTime() - 1000;
+    sys::set_rand_state(state_before(32767));  // get_rand(2) gives 2: open for three ticks
+    // Ticks: opening, count-downs to 2 and 1, closing, opening again; a frame between ticks draws nothing.
+    const char* const tick[] = {"opening", "count-down", "count-down", "closing", "opening"};
+    const int draws[] = {1, 0, 0, 0, 1};
+    for (int t = 0; t < 5; ++t) {
+        SCOPED_TRACE(std::string(tick[t]) + " tick " + std::to_string(t));
+        const uint32_t s = sys::rand_state();
+        dentyu_update();
+        EXPECT_EQ(sys::rand_state(), draws[t] ? rand_step(s) : s);
+        EXPECT_EQ(dentyu_state.dentyu_open, t == 3 ? 0 : 1);
+        headless::advance_clock(500);
+        dentyu_update();
+        EXPECT_EQ(sys::rand_state(), draws[t] ? rand_step(s) : s) << "half a second later";
+        headless::advance_clock(500);
+    }
+}
+
 TEST_F(Tulip, TicksComeOnlyAfterAFullSecond) {
     shoot_right();
     dentyu_state.dentyu_count = 2;

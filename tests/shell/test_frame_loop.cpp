@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "lcd/gimmick.h"
 #include "machine/ball_table.h"
 #include "machine/launcher.h"
 #include "machine/lottery.h"
@@ -38,6 +39,8 @@ protected:
         attacker_state = {};
         asset_pic = {};
         asset_canvas = {};
+        asset_yaku = {};
+        yaku_anime = {};
     }
 };
 
@@ -220,6 +223,28 @@ TEST_F(FrameLoop, ThePlayPicturesStandAtTheirPlacesAndCoverOneAnotherInOrder) {
         for (const Pixel& p : pixels)
             EXPECT_EQ(back_pixel(p.x, p.y), p.want) << p.what << ", attacker_open " << open;
     }
+}
+
+TEST_F(FrameLoop, TheGimmickStepsOnceAPlayFrameUnderTheBoardCanvas) {
+    kit_create_mask_screen();
+    kit_set_use_mask(0);
+    // The board canvas without alpha: its black LCD opening is left out, the rest covers.
+    asset_canvas.board_screen = solid_canvas(1024, 1024, 0, 10, 10, 10);
+    kit_set_draw_target(asset_canvas.board_screen);
+    kit_draw_box(192, 200, 832, 680, kit_get_color(0, 0, 0), 1);
+    kit_set_draw_target(kit_back_buffer);
+    asset_pic.pic_base = kit_make_canvas(1024, 1024, 1);
+    asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
+    asset_yaku.yaku_p1010 = solid_canvas(660, 38, 1, 0, 200, 200);
+    yaku_anime.yaku_state = 1;
+    yaku_anime.yaku_x = 510;
+    yaku_anime.yaku_y = 400;
+    yaku_anime.yaku_speed_y = 32;
+    draw_play_display();
+    kit_flip_screen();
+    EXPECT_EQ(yaku_anime.yaku_y, 432) << "one step of the drop a frame";
+    EXPECT_EQ(back_pixel(300, 400), 0x00C8C8u) << "the bar inside the LCD opening";
+    EXPECT_EQ(back_pixel(185, 400), 0x0A0A0Au) << "the board covers the bar's end outside it";
 }
 
 TEST_F(FrameLoop, EscReadAfterTheFlipEndsTheLoop) {
