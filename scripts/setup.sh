@@ -6,7 +6,7 @@ pkgs=(
   libsdl2-dev libsdl2-image-dev
   libcairo2-dev libpango1.0-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libsndfile1-dev libtheora-dev libogg-dev libvorbis-dev libyuv-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool imagemagick
 )
 missing=()

@@ -8,6 +8,7 @@
 
 #include "common/settings.h"
 #include "test_physics_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -18,11 +19,12 @@ protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         board_init_walls();
-        const std::filesystem::path old = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(ZENTORA_SOURCE_DIR) / "content");
-        game_settings.stage_dialog_f = 0;
-        const int32_t got = stage_load();
-        std::filesystem::current_path(old);
+        int32_t got = -1;
+        {
+            const support::InFolder in_content(std::filesystem::path(ZENTORA_SOURCE_DIR) / "content");
+            game_settings.stage_dialog_f = 0;
+            got = stage_load();
+        }
         ASSERT_EQ(got, 0);
         int nails = 0;
         for (int j = 0; j < nail_slots; ++j) nails += nail_table.nail_kind[j] != 0;

@@ -15,10 +15,10 @@
 #include "common/flow_records.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "tests/support/headless_kit.h"
 #include "tests/support/rand_state.h"
 
 namespace {
-
 
 class Tulip : public ::testing::Test {
 protected:
@@ -26,12 +26,7 @@ protected:
     void TearDown() override { kit_shutdown(); }
 
     void start(uint32_t clock) {
-        headless::enable(clock);
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
-        kit_set_draw_target(kit_back_buffer);
-        game_settings = {};
-        game_settings.screen_w = game_settings.screen_h = 1024;
+        ASSERT_TRUE(support::start_headless_kit(clock));
         direc_state = {};
         asset_pic = {};
         attacker_state = {};
@@ -65,7 +60,7 @@ TEST_F(Tulip, OpenTimeComesFromGetRandAndLastsThatManyTicksThenOneClosedTick) {
         EXPECT_EQ(dentyu_state.dentyu_open, 1) << "opens at the first tick";
         EXPECT_EQ(dentyu_state.dentyu_count, c.ticks);
         EXPECT_EQ(dentyu_state.dentyu_time, timeGetTime());
-        EXPECT_EQ(sys::rand_state(), s * 214013u + 2531011u) << "one value per opening";
+        EXPECT_EQ(sys::rand_state(), rand_step(s)) << "one value per opening";
         std::string seen;
         for (int t = 0; t < c.ticks + 1; ++t) {
             headless::advance_clock(1000);

@@ -281,7 +281,7 @@ TEST_F(Pictures, MissingOrCorruptFilesFail) {
         std::ofstream(path("broken.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n not really a picture";
         std::ofstream(path("empty.bmp"), std::ios::binary);
     }
-    for (const std::string& p : {path("missing.png"), path("broken.png"), path("empty.bmp"), dir_.string()})
+    for (const std::string& p : {path("missing.png"), path("broken.png"), path("empty.bmp"), dir_.path().string()})
         EXPECT_EQ(kit_load_picture(p.c_str()), -1) << p;
     EXPECT_EQ(kit_load_picture(nullptr), -1);
     EXPECT_EQ(kit_load_picture(""), -1);
