@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "lcd/gimmick.h"
@@ -21,18 +20,17 @@
 #include "shell/game_main.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "tests/support/headless_kit.h"
 #include "tests/support/rand_state.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
-class FrameLoop : public ::testing::Test {
+class FrameLoop : public support::HeadlessKit {
 protected:
+    uint32_t clock_start() const override { return 100000; }
     void SetUp() override {
-        headless::enable(100000);
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
-        game_settings = {};
-        game_settings.screen_w = game_settings.screen_h = 1024;
+        support::HeadlessKit::SetUp();
         hassha_state = {};
         haraidashi_state = {};
         horyu_queue = {};
@@ -49,7 +47,6 @@ protected:
         movie_layer = {};
         ekisyo_back = {};
     }
-    void TearDown() override { kit_shutdown(); }
 };
 
 
@@ -148,7 +145,8 @@ int solid_canvas(int w, int h, int alpha, int r, int g, int b) {
 
 TEST_F(FrameLoop, OnlyTheBoardCanvasAndTheTrayBallsAreKeptOutOfTheMaskedArea) {
     // A mask that keeps drawing out of the left half, made the way the game makes its mask.
-    const std::string bmp = (std::filesystem::temp_directory_path() / "frame_loop_mask.bmp").string();
+    const support::ScratchDir dir("frame_loop");
+    const std::string bmp = dir / "mask.bmp";
     kit_clear_screen();
     kit_draw_box(0, 0, 512, 1024, kit_get_color(255, 255, 255), 1);
     ASSERT_EQ(kit_save_screen(0, 0, 1024, 1024, bmp.c_str(), 0, 80, 1, -1), 0);
@@ -157,7 +155,6 @@ TEST_F(FrameLoop, OnlyTheBoardCanvasAndTheTrayBallsAreKeptOutOfTheMaskedArea) {
     ASSERT_NE(mask, -1);
     ASSERT_EQ(kit_draw_mask(0, 0, mask, 2), 0);
     kit_set_use_mask(0);
-    std::filesystem::remove(bmp);
     kit_clear_screen();
 
     asset_canvas.board_screen = solid_canvas(1024, 1024, 0, 200, 0, 0);
