@@ -4,9 +4,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "lcd/gimmick.h"
+#include "lcd/lcd_pictures.h"
 #include "machine/ball_table.h"
 #include "machine/launcher.h"
 #include "machine/lottery.h"
@@ -19,18 +20,17 @@
 #include "shell/game_main.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "tests/support/headless_kit.h"
 #include "tests/support/rand_state.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
-class FrameLoop : public ::testing::Test {
+class FrameLoop : public support::HeadlessKit {
 protected:
+    uint32_t clock_start() const override { return 100000; }
     void SetUp() override {
-        headless::enable(100000);
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
-        game_settings = {};
-        game_settings.screen_w = game_settings.screen_h = 1024;
+        support::HeadlessKit::SetUp();
         hassha_state = {};
         haraidashi_state = {};
         horyu_queue = {};
@@ -40,8 +40,13 @@ protected:
         attacker_state = {};
         asset_pic = {};
         asset_canvas = {};
+        asset_yaku = {};
+        yaku_anime = {};
+        pic_layer1 = {};
+        pic_layer2 = {};
+        movie_layer = {};
+        ekisyo_back = {};
     }
-    void TearDown() override { kit_shutdown(); }
 };
 
 
@@ -140,7 +145,8 @@ int solid_canvas(int w, int h, int alpha, int r, int g, int b) {
 
 TEST_F(FrameLoop, OnlyTheBoardCanvasAndTheTrayBallsAreKeptOutOfTheMaskedArea) {
     // A mask that keeps drawing out of the left half, made the way the game makes its mask.
-    const std::string bmp = (std::filesystem::temp_directory_path() / "frame_loop_mask.bmp").string();
+    const support::ScratchDir dir("frame_loop");
+    const std::string bmp = dir / "mask.bmp";
     kit_clear_screen();
     kit_draw_box(0, 0, 512, 1024, kit_get_color(255, 255, 255), 1);
     ASSERT_EQ(kit_save_screen(0, 0, 1024, 1024, bmp.c_str(), 0, 80, 1, -1), 0);
@@ -149,7 +155,6 @@ TEST_F(FrameLoop, OnlyTheBoardCanvasAndTheTrayBallsAreKeptOutOfTheMaskedArea) {
     ASSERT_NE(mask, -1);
     ASSERT_EQ(kit_draw_mask(0, 0, mask, 2), 0);
     kit_set_use_mask(0);
-    std::filesystem::remove(bmp);
     kit_clear_screen();
 
     asset_canvas.board_screen = solid_canvas(1024, 1024, 0, 200, 0, 0);
@@ -222,6 +227,56 @@ TEST_F(FrameLoop, ThePlayPicturesStandAtTheirPlacesAndCoverOneAnotherInOrder) {
         };
         for (const Pixel& p : pixels)
             EXPECT_EQ(back_pixel(p.x, p.y), p.want) << p.what << ", attacker_open " << open;
+    }
+}
+
+// The board canvas without alpha: its black LCD opening is left out when drawn, the rest covers.
+void board_with_lcd_opening() {
+    asset_canvas.board_screen = solid_canvas(1024, 1024, 0, 10, 10, 10);
+    kit_set_draw_target(asset_canvas.board_screen);
+    kit_draw_box(192, 200, 832, 680, kit_get_color(0, 0, 0), 1);
+    kit_set_draw_target(kit_back_buffer);
+}
+
+TEST_F(FrameLoop, TheLcdIsPaintedFirstAndTheGimmickStepsOverItUnderTheBoard) {
+    kit_create_mask_screen();
+    kit_set_use_mask(0);
+    board_with_lcd_opening();
+    asset_pic.pic_base = kit_make_canvas(1024, 1024, 1);
+    asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
+    asset_pic.pic_black = solid_canvas(640, 480, 0, 1, 1, 1);
+    asset_pic.pic_ekisyo = solid_canvas(640, 480, 0, 0, 0, 150);
+    asset_yaku.yaku_p1010 = solid_canvas(660, 38, 1, 0, 200, 200);
+    yaku_anime.yaku_state = 1;
+    yaku_anime.yaku_x = 510;
+    yaku_anime.yaku_y = 400;
+    yaku_anime.yaku_speed_y = 32;
+    draw_play_display();
+    kit_flip_screen();
+    EXPECT_EQ(yaku_anime.yaku_y, 432) << "one step of the drop a frame";
+    EXPECT_EQ(back_pixel(300, 400), 0x00C8C8u) << "the bar over the LCD background";
+    EXPECT_EQ(back_pixel(300, 300), 0x000096u) << "the LCD background";
+    EXPECT_EQ(back_pixel(185, 400), 0x0A0A0Au) << "the board covers the bar's end outside the opening";
+}
+
+TEST_F(FrameLoop, BallsCrossingTheLcdLeaveNoTrail) {
+    kit_create_mask_screen();
+    kit_set_use_mask(0);
+    board_with_lcd_opening();
+    asset_pic.pic_base = kit_make_canvas(1024, 1024, 1);
+    asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
+    asset_pic.pic_black = solid_canvas(640, 480, 0, 1, 1, 1);
+    asset_pic.pic_ekisyo = solid_canvas(640, 480, 0, 0, 0, 150);
+    asset_pic.pic_ball = solid_canvas(23, 23, 0, 200, 200, 200);
+    ball_table.ball_state[0] = 1;
+    for (int i = 0; i < 3; ++i) {
+        ball_table.ball_x[0] = 400.0f + 100.0f * static_cast<float>(i);
+        ball_table.ball_y[0] = 400.0f;
+        draw_play_display();
+        kit_flip_screen();
+        EXPECT_EQ(back_pixel(400 + 100 * i, 400), 0xC8C8C8u) << "the ball where it is now";
+        for (int j = 0; j < i; ++j)
+            EXPECT_EQ(back_pixel(400 + 100 * j, 400), 0x000096u) << "nothing where it was in frame " << j + 1;
     }
 }
 
