@@ -3,6 +3,7 @@
 // pictures included (as a pixel-art kit draws them; bilinear turning cost three times as much), so
 // results are pixel-exact and the same in a window and headless. While masking is on, drawing to the back buffer goes through the mask screen's A8
 // "allow" surface. Depends on cairo only; the BMP writer is our own.
+#include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/paths.h"
@@ -63,6 +64,9 @@ void set_color(cairo_t* cr, uint32_t color) {
                          (color & 0xff) / 255.0);
 }
 
+// A headless run that takes no pictures draws nothing into the back buffer.
+bool back_buffer_unrendered() { return kit.draw_target == kit_back_buffer && !headless::rendering(); }
+
 // Paints the current source inside the current clip, through the mask when masking applies.
 void paint_masked(cairo_t* cr, cairo_surface_t* mask) {
     if (mask)
@@ -80,6 +84,7 @@ int fill_boxes(uint32_t color) {
     cairo_t* cr = target_context();
     if (!cr) return -1;
     const Box bounds = target_bounds(cr);
+    if (back_buffer_unrendered()) return 0;
     cairo_surface_t* mask = active_mask();
     cairo_save(cr);
     cairo_new_path(cr);
@@ -162,7 +167,7 @@ int draw_picture_with(Picture& pic, bool trans, const cairo_matrix_t& m, Box box
     cairo_surface_t* src = picture_source(pic, trans);
     if (!src) return -1;
     box = intersect(box, target_bounds(cr));
-    if (box.empty()) return 0;
+    if (box.empty() || back_buffer_unrendered()) return 0;
     cairo_surface_t* mask = active_mask();
     cairo_surface_t* view = nullptr;
     cairo_matrix_t pm = m;
@@ -406,6 +411,7 @@ int kit_set_background_color(int r, int g, int b) {
 int kit_clear_screen() {
     cairo_t* cr = target_context();
     if (!cr) return -1;
+    if (back_buffer_unrendered()) return 0;
     cairo_save(cr);
     cairo_reset_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -587,6 +593,7 @@ int kit_draw_line(int x1, int y1, int x2, int y2, uint32_t color, int thickness)
     shape_boxes.clear();
     if (thickness > 1) {
         // Thick lines are rare (none in the game); cairo strokes them, through the mask when on.
+        if (back_buffer_unrendered()) return 0;
         cairo_surface_t* mask = active_mask();
         cairo_save(cr);
         cairo_move_to(cr, x1 + 0.5, y1 + 0.5);

@@ -161,5 +161,7 @@ void sound_shutdown();
 // Runs job on the loader thread; jobs run one at a time in order.
 void loader_submit(void (*job)(void*), void* arg);
 void loader_shutdown();
+// Returns once every job submitted so far has run (the headless host's deterministic flips).
+void loader_wait_idle();
 
 }  // namespace kit_internal
