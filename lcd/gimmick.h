@@ -20,3 +20,14 @@ struct yaku_anime_t {
     int32_t yaku_blend2;      // middle cross-fade counter, 0..767
 };
 extern yaku_anime_t yaku_anime;
+
+// One frame of the gimmick, called once a frame after the round texts and before the board canvas (the
+// board, drawn through the mask, hides whatever lies outside the LCD opening): advances the timeline by
+// one step and draws the pieces. At rest (state 0) it resets every field but yaku_x and draws nothing.
+// Setting yaku_state to 1 during a run restarts the drop from the current positions and speeds.
+// A state outside 0..10 is fatal error 63.
+void yaku_update();
+
+// Draws the gimmick in stage 1 (bar), 2 (bar and side pieces) or 3 (bar, side pieces and the four
+// wings) at the current positions, and advances both cross-fades by one frame. Only yaku_update calls it.
+void draw_yaku(int stage);

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "machine/ball_table.h"
+#include "machine/board_geometry.h"
 #include "machine/tulip_attacker.h"
 #include "platform/crt.h"
 #include "platform/kit.h"
@@ -31,18 +33,7 @@ constexpr char stage_filter[] = "bdlファイル (*.bdl)\0*.bdl\0";
 constexpr size_t path_bound = 260;
 constexpr unsigned header_word_size = 30;
 constexpr int message_ms = 2000;
-
-struct WallStart { int32_t x, y, r; };
-constexpr WallStart wall_start[] = {
-    {510, 510, 511}, {510, 440, 330}, {1030, 1040, 300}, {-6, 1040, 300},
-    {510, 140, 90},  {510, 914, 45},  {990, 80, 200},    {1050, 520, 130},
-};
-
-struct GateStart { int32_t x1, y1, x2, y2; float speed; };
-constexpr GateStart gate_start[] = {
-    {460, 970, 560, 1043, 0.1f}, {160, 500, 220, 570, 100.0f}, {483, 740, 537, 800, 0.03f},
-    {485, 840, 535, 910, 100.0f}, {900, 430, 970, 510, 100.0f},
-};
+static_assert(std::size(board::walls) <= wall_slots && std::size(board::gates) <= gate_slots);
 
 void show_for_a_while(const char* text) {
     disp_message(text);
@@ -96,14 +87,14 @@ void board_init_walls() {
     for (int i = 0; i < wall_slots; ++i) wall_table.wall_r[i] = 0;
     for (int i = 0; i < gate_slots; ++i) gate_table.gate_speed[i] = -1.0f;
     int i = 0;
-    for (const WallStart& w : wall_start) {
+    for (const board::Circle& w : board::walls) {
         wall_table.wall_x[i] = w.x;
         wall_table.wall_y[i] = w.y;
         wall_table.wall_r[i] = w.r;
         ++i;
     }
     i = 0;
-    for (const GateStart& g : gate_start) {
+    for (const board::GateBox& g : board::gates) {
         gate_table.gate_x1[i] = g.x1;
         gate_table.gate_y1[i] = g.y1;
         gate_table.gate_x2[i] = g.x2;

@@ -2,6 +2,7 @@
 #include "machine/launcher.h"
 
 #include "machine/ball_table.h"
+#include "machine/board_geometry.h"
 #include "platform/win32.h"
 #include "common/flow_records.h"
 #include "common/messages.h"
@@ -35,8 +36,8 @@ void ball_launch() {
     ball_table.ball_state[i] = 1;
     ball_table.ball_hit_kind[i] = 0;
     ball_table.ball_hit_no[i] = 0;
-    ball_table.ball_x[i] = 160.0f;
-    ball_table.ball_y[i] = 165.0f;
+    ball_table.ball_x[i] = static_cast<float>(board::launch_point.x);
+    ball_table.ball_y[i] = static_cast<float>(board::launch_point.y);
     const float r = static_cast<float>(sys::rand());
     hassha_state.hassha_f = 1;
     const float s = static_cast<float>(hassha_state.hassha_power) / 50.0f + (r / 32767.0f) * 0.5f + 1.0f;

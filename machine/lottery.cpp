@@ -1,6 +1,9 @@
 // The lotteries, the reserve queues' pop and the lamps.
 #include "machine/lottery.h"
 
+#include <iterator>
+
+#include "machine/board_geometry.h"
 #include "platform/kit.h"
 #include "common/asset_handles.h"
 #include "common/flow_records.h"
@@ -74,11 +77,16 @@ void dentyu_horyu_pop() {
 
 void draw_horyu_lamp() {
     const int32_t shown = direc_state.migiuchi_flag == 1 ? direc_state.st_result : direc_state.atari_result;
-    draw_lamp(510, 700, 30, 30, 508, 690, shown, 58);
-    static constexpr int heso_x[queue_size] = {460, 430, 400, 370};
-    static constexpr int dentyu_x[queue_size] = {560, 590, 620, 650};
-    for (int i = 0; i < queue_size; ++i)
-        draw_lamp(heso_x[i], 700, 8, 15, heso_x[i] - 2, 695, horyu_queue.horyu_list[i], 59);
-    for (int i = 0; i < queue_size; ++i)
-        draw_lamp(dentyu_x[i], 700, 8, 15, dentyu_x[i] - 2, 695, dentyu_queue.dentyu_list[i], 60);
+    constexpr board::Oval r = board::result_lamp;
+    draw_lamp(r.x, r.y, r.rx, r.ry, r.x - 2, r.y - 10, shown, 58);
+    static_assert(std::size(board::heso_lamp_x) == queue_size && std::size(board::dentyu_lamp_x) == queue_size);
+    constexpr int y = board::queue_lamp_y, rx = board::queue_lamp_rx, ry = board::queue_lamp_ry;
+    for (int i = 0; i < queue_size; ++i) {
+        const int x = board::heso_lamp_x[i];
+        draw_lamp(x, y, rx, ry, x - 2, y - 5, horyu_queue.horyu_list[i], 59);
+    }
+    for (int i = 0; i < queue_size; ++i) {
+        const int x = board::dentyu_lamp_x[i];
+        draw_lamp(x, y, rx, ry, x - 2, y - 5, dentyu_queue.dentyu_list[i], 60);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "machine/ball_table.h"
 #include "machine/board.h"
+#include "machine/board_geometry.h"
 #include "machine/launcher.h"
 #include "machine/lottery.h"
 #include "machine/tulip_attacker.h"
@@ -17,6 +18,11 @@
 namespace {
 
 constexpr float vel_limit = 4.0f;
+using board::ball_r;
+constexpr float ball_rf = static_cast<float>(ball_r);
+// How far the nearest-contact searches look: a wall line within 13 px, a nail or another ball within
+// 13 px and 24 px of the centre; a contact then needs the ball's radius (two radii for a ball).
+constexpr float wall_search = 13.0f, nail_search_sq = 169.0f, ball_search_sq = 576.0f;
 
 float fsqrt(float v) { return static_cast<float>(std::sqrt(static_cast<double>(v))); }
 float fatan2(float y, float x) {
@@ -71,20 +77,21 @@ void free_slot(int32_t i) { ball_table.ball_state[i] = 0; }
 void pockets_and_edges(int32_t i) {
     const int32_t bx = board_pixel(ball_table.ball_x[i]);
     const int32_t by = board_pixel(ball_table.ball_y[i]);
-    if (bx > 480 && bx < 540 && by > 870 && by < 945) {
+    constexpr board::Rect heso = board::start_pocket, tulip = board::tulip_pocket, entry = board::attacker_entry;
+    if (bx > heso.x1 && bx < heso.x2 && by > heso.y1 && by < heso.y2) {
         haraidashi_state.haraidashi_total += 3;
         free_slot(i);
         heso_chusen(-1);
         return;
     }
-    if (bx >= 936 && bx <= 1009 && by >= 461 && by <= 549) {
+    if (bx >= tulip.x1 && bx <= tulip.x2 && by >= tulip.y1 && by <= tulip.y2) {
         haraidashi_state.haraidashi_total += 2;
         free_slot(i);
         dentyu_chusen(-1);
         return;
     }
-    if (attacker_state.attacker_open == 1 && std::fabs(ball_table.ball_vy[i]) < 0.1f && bx >= 626 && bx <= 754 &&
-        by >= 831 && by <= 839) {
+    if (attacker_state.attacker_open == 1 && std::fabs(ball_table.ball_vy[i]) < 0.1f && bx >= entry.x1 &&
+        bx <= entry.x2 && by >= entry.y1 && by <= entry.y2) {
         attacker_state.attacker_count += 1;
         free_slot(i);
         kit_set_sound_pan(0, asset_sound.se_game[1]);
@@ -110,12 +117,13 @@ void hit_wall(int32_t i) {
 
     for (int g = 0; g < gate_slots; ++g) {
         if (gate_table.gate_speed[g] < 0.0f) continue;
-        if (gate_table.gate_x1[g] + 11 < bx && bx < gate_table.gate_x2[g] - 11 && gate_table.gate_y1[g] + 11 < by &&
-            by < gate_table.gate_y2[g] - 11 && std::fabs(vx) < gate_table.gate_speed[g])
+        if (gate_table.gate_x1[g] + ball_r < bx && bx < gate_table.gate_x2[g] - ball_r &&
+            gate_table.gate_y1[g] + ball_r < by && by < gate_table.gate_y2[g] - ball_r &&
+            std::fabs(vx) < gate_table.gate_speed[g])
             return;
     }
 
-    float best = 13.0f;
+    float best = wall_search;
     int32_t chosen = -1;
     for (int c = 0; c < wall_slots; ++c) {
         if (wall_table.wall_r[c] <= 0) continue;
@@ -127,7 +135,7 @@ void hit_wall(int32_t i) {
             chosen = c;
         }
     }
-    if (chosen < 0 || best > 11.0f) return;
+    if (chosen < 0 || best > ball_rf) return;
 
     const float cx = static_cast<float>(wall_table.wall_x[chosen]);
     const float cy = static_cast<float>(wall_table.wall_y[chosen]);
@@ -153,7 +161,7 @@ void hit_wall(int32_t i) {
         dx = x - cx;
         dy = y - cy;
         d = fsqrt(dx * dx + dy * dy);
-        if (std::fabs(r - d) > 11.0f) break;
+        if (std::fabs(r - d) > ball_rf) break;
         const bool major_x = std::fabs(dx) >= std::fabs(dy);
         const float offset = major_x ? dx : dy;
         float move = offset >= 0.0f ? 1.0f : -1.0f;
@@ -176,22 +184,25 @@ void hit_attacker(int32_t i) {
     if (ball_table.hit_f == 1 || attacker_state.attacker_open != 1) return;
     const int32_t bx = board_pixel(ball_table.ball_x[i]);
     const int32_t by = board_pixel(ball_table.ball_y[i]);
+    constexpr board::Rect p = board::attacker_plates;
+    // A ball turned back by a plate or the floor is set one pixel beyond a radius from it.
+    constexpr int32_t off = ball_r + 1;
     int32_t plate = 0;
-    if (by >= 820 && by <= 850) {
-        if (std::abs(bx - 615) <= 11) {
+    if (by >= p.y1 && by <= p.y2) {
+        if (std::abs(bx - p.x1) <= ball_r) {
             ball_table.ball_vx[i] *= -0.4f;
-            ball_table.ball_x[i] = bx >= 615 ? 627.0f : 603.0f;
+            ball_table.ball_x[i] = static_cast<float>(bx >= p.x1 ? p.x1 + off : p.x1 - off);
             plate = 1;
         }
-        if (std::abs(bx - 765) <= 11) {
+        if (std::abs(bx - p.x2) <= ball_r) {
             ball_table.ball_vx[i] *= -0.4f;
-            ball_table.ball_x[i] = bx >= 765 ? 777.0f : 753.0f;
+            ball_table.ball_x[i] = static_cast<float>(bx >= p.x2 ? p.x2 + off : p.x2 - off);
             plate = 2;
         }
     }
-    if (bx >= 615 && bx <= 765 && std::abs(by - 850) <= 11) {
+    if (bx >= p.x1 && bx <= p.x2 && std::abs(by - p.y2) <= ball_r) {
         ball_table.ball_vy[i] *= -0.4f;
-        ball_table.ball_y[i] = by >= 850 ? 862.0f : 838.0f;
+        ball_table.ball_y[i] = static_cast<float>(by >= p.y2 ? p.y2 + off : p.y2 - off);
         plate = 3;
     }
     if (plate != 0) {
@@ -207,7 +218,7 @@ void hit_nail(int32_t i) {
     float& y = ball_table.ball_y[i];
     const int32_t step = dentyu_state.dentyu_step;
 
-    float best = 169.0f;
+    float best = nail_search_sq;
     int32_t chosen = -1;
     for (int j = 0; j < nail_slots; ++j) {
         if (!nail_solid(nail_table.nail_kind[j], step)) continue;
@@ -217,7 +228,7 @@ void hit_nail(int32_t i) {
             chosen = j;
         }
     }
-    if (chosen < 0 || fsqrt(best) > 11.0f) return;
+    if (chosen < 0 || fsqrt(best) > ball_rf) return;
 
     const float nx = nail_table.nail_x[chosen];
     const float ny = nail_table.nail_y[chosen];
@@ -227,7 +238,7 @@ void hit_nail(int32_t i) {
         bool moved = false;
         for (int k = 0; k < nail_slots; ++k) {
             if (!nail_solid(nail_table.nail_kind[k], step)) continue;
-            if (sq_dist(x, y, nail_table.nail_x[k], nail_table.nail_y[k]) > 121.0f) continue;
+            if (sq_dist(x, y, nail_table.nail_x[k], nail_table.nail_y[k]) > board::ball_r_sq) continue;
             const float sx = x - nail_table.nail_x[k] >= 0.0f ? 1.0f : -1.0f;
             const float sy = y - nail_table.nail_y[k] >= 0.0f ? 1.0f : -1.0f;
             x += sx;
@@ -246,7 +257,7 @@ void hit_nail(int32_t i) {
 
 void hit_ball(int32_t i) {
     if (ball_table.hit_f == 1 || ball_table.ball_bumped[i] == 1) return;
-    float best = 576.0f;
+    float best = ball_search_sq;
     int32_t j = -1;
     for (int k = 0; k < ball_slots; ++k) {
         if (k == i || ball_table.ball_state[k] == 0) continue;
@@ -256,7 +267,7 @@ void hit_ball(int32_t i) {
             j = k;
         }
     }
-    if (j < 0 || fsqrt(best) > 22.0f) return;
+    if (j < 0 || fsqrt(best) > 2.0f * ball_rf) return;
     if (ball_table.ball_bumped[j] == 1) return;
 
     ball_table.ball_bumped[i] = 1;
@@ -276,7 +287,7 @@ void hit_ball(int32_t i) {
         bool moved = false;
         for (int k = 0; k < ball_slots; ++k) {
             if (k == i || ball_table.ball_state[k] == 0) continue;
-            if (sq_dist(x, y, ball_table.ball_x[k], ball_table.ball_y[k]) > 529.0f) continue;
+            if (sq_dist(x, y, ball_table.ball_x[k], ball_table.ball_y[k]) > board::ball_pair_sq) continue;
             const float sx = x - ball_table.ball_x[k] >= 0.0f ? 1.0f : -1.0f;
             const float sy = y - ball_table.ball_y[k] >= 0.0f ? 1.0f : -1.0f;
             x += sx;

@@ -1,6 +1,7 @@
 // The tulip's timer and wings, and the pictures of the tulip and the attacker.
 #include "machine/tulip_attacker.h"
 
+#include "machine/board_geometry.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
 #include "common/asset_handles.h"
@@ -18,11 +19,11 @@ constexpr uint32_t wing_step_ms = 15;
 
 // A green outline framed by white outlines one pixel outside and one pixel inside, so it shows on any
 // background in the test views.
-void draw_check_box(int x1, int y1, int x2, int y2) {
+void draw_check_box(const board::Rect& r) {
     const uint32_t white = kit_get_color(255, 255, 255);
-    kit_draw_box(x1, y1, x2, y2, kit_get_color(0, 128, 0), 0);
-    kit_draw_box(x1 - 1, y1 - 1, x2 + 1, y2 + 1, white, 0);
-    kit_draw_box(x1 + 1, y1 + 1, x2 - 1, y2 - 1, white, 0);
+    kit_draw_box(r.x1, r.y1, r.x2, r.y2, kit_get_color(0, 128, 0), 0);
+    kit_draw_box(r.x1 - 1, r.y1 - 1, r.x2 + 1, r.y2 + 1, white, 0);
+    kit_draw_box(r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, white, 0);
 }
 
 }  // namespace
@@ -68,14 +69,17 @@ void draw_dentyu() {
         case 2: pic = asset_pic.pic_dentyu30; break;
         default: break;
     }
-    kit_draw_picture(871, 411, pic, 1);
+    kit_draw_picture(board::tulip_at.x, board::tulip_at.y, pic, 1);
     if (game_settings.disp_mode != 0) {
-        draw_check_box(900, 430, 970, 510);  // gate 4
-        draw_check_box(925, 450, 1020, 560);  // the tulip pocket widened by the ball radius
+        const board::GateBox& g = board::gates[4];
+        draw_check_box({g.x1, g.y1, g.x2, g.y2});
+        constexpr board::Rect p = board::tulip_pocket;  // widened by the ball radius
+        draw_check_box({p.x1 - board::ball_r, p.y1 - board::ball_r, p.x2 + board::ball_r, p.y2 + board::ball_r});
     }
 }
 
 void draw_attacker() {
-    if (attacker_state.attacker_open == 1) kit_draw_picture(610, 790, asset_pic.pic_attack_b, 1);
-    if (game_settings.disp_mode != 0) draw_check_box(615, 820, 765, 850);  // the attacker's plates
+    if (attacker_state.attacker_open == 1)
+        kit_draw_picture(board::attacker_at.x, board::attacker_at.y, asset_pic.pic_attack_b, 1);
+    if (game_settings.disp_mode != 0) draw_check_box(board::attacker_plates);
 }

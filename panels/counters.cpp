@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "machine/board_geometry.h"
 #include "platform/kit.h"
 #include "common/flow_records.h"
 #include "common/settings.h"
@@ -28,8 +29,9 @@ void draw_big_counter(int y, int32_t value, uint32_t colour) {
 void draw_kashidama() {
     const uint32_t black = kit_get_color(0, 0, 0);
     kit_draw_text(42, 830, kit_get_color(255, 255, 255), "貸玉");
-    kit_draw_circle(110, 840, 15, black, 1, 1);
-    kit_draw_circle(110, 840, 10, kit_get_color(255, 255, 255), 1, 1);
+    constexpr board::Point lend = board::lend_centre;
+    kit_draw_circle(lend.x, lend.y, 15, black, 1, 1);
+    kit_draw_circle(lend.x, lend.y, 10, kit_get_color(255, 255, 255), 1, 1);
     kit_draw_box(40, 868, 182, 890, black, 1);
     kit_draw_text(42, 870, kit_get_color(0, 255, 0), "投入額：%6d", play_counters.toshigaku);
     kit_draw_box(100, 958, 162, 980, black, 1);

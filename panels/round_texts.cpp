@@ -2,6 +2,7 @@
 #include "panels/round_texts.h"
 
 #include "lcd/lcd_pictures.h"
+#include "machine/board_geometry.h"
 #include "machine/launcher.h"
 #include "panels/panel_state.h"
 #include "platform/kit.h"
@@ -67,8 +68,10 @@ void draw_handle() {
     const uint32_t black = kit_get_color(0, 0, 0);
     const uint32_t red = kit_get_color(255, 0, 0);
     if (game_settings.disp_mode != 0) {
-        kit_draw_circle(930, 930, 70, red, 0, 1);
-        kit_draw_box(885, 928, 975, 932, kit_get_color(80, 80, 80), 1);
+        constexpr board::Circle h = board::handle;
+        kit_draw_circle(h.x, h.y, h.r, red, 0, 1);
+        kit_draw_box(board::handle_area.x1, board::handle_upper_y - 2, board::handle_area.x2, board::handle_upper_y + 2,
+                     kit_get_color(80, 80, 80), 1);
     }
     const bool automatic = game_settings.auto_mode == 1;
     if (automatic) {

@@ -18,6 +18,7 @@ struct Backend {
     virtual void pump() = 0;
     // Shows the frame and waits for the next 60 Hz tick (vsync where the display runs at 60 Hz).
     virtual void present(cairo_surface_t* frame) = 0;
+    // The host's millisecond clock, what timeGetTime returns: steady, wrapping at 2^32.
     virtual uint32_t now_ms() = 0;
     // Waits ms milliseconds, handling events meanwhile.
     virtual void sleep_ms(uint32_t ms) = 0;
@@ -28,16 +29,10 @@ struct Backend {
     // Blocks the audio thread while the kit changes what the mixer reads (no-op headless).
     virtual void audio_lock() = 0;
     virtual void audio_unlock() = 0;
+    // Frames without any input after which a file dialog gives up as cancelled, for a host with nobody at
+    // the keyboard; 0: a dialog waits as long as it takes.
+    virtual int dialog_idle_frames() const { return 0; }
 };
-
-// Where the screen lands in a window or display of win_w x win_h pixels: the largest centred rectangle
-// of the screen's proportions (letterboxed). Empty (w or h 0) for an empty window.
-struct ViewRect { int x = 0, y = 0, w = 0, h = 0; };
-ViewRect fit_view(int win_w, int win_h, int screen_w, int screen_h);
-// A window pixel to the screen pixel shown there through view; points on the bars fall outside the screen.
-void window_to_screen(const ViewRect& view, int screen_w, int screen_h, int wx, int wy, int* sx, int* sy);
-// The DirectInput code for an SDL scancode (its USB usage number), or 0 for a key the game has no code for.
-int scancode_to_dik(int scancode);
 
 // The active host: headless when headless::enable() was called before kit_startup, else SDL.
 Backend& backend();

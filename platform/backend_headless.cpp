@@ -144,31 +144,9 @@ public:
     }
     void audio_lock() override {}
     void audio_unlock() override {}
-};
-
-struct KeyName {
-    const char* name;
-    int code;
-};
-
-const KeyName key_names[] = {
-    {"ESCAPE", kit_key::escape}, {"ESC", kit_key::escape}, {"RETURN", kit_key::enter},
-    {"ENTER", kit_key::enter}, {"SPACE", kit_key::space}, {"TAB", kit_key::tab}, {"BACK", kit_key::back},
-    {"BACKSPACE", kit_key::back}, {"LSHIFT", kit_key::lshift}, {"RSHIFT", kit_key::rshift},
-    {"LCONTROL", kit_key::lcontrol}, {"RCONTROL", 0x9D}, {"LALT", 0x38}, {"RALT", 0xB8},
-    {"UP", kit_key::up}, {"DOWN", kit_key::down}, {"LEFT", kit_key::left}, {"RIGHT", kit_key::right},
-    {"HOME", 0xC7}, {"END", 0xCF}, {"PGUP", 0xC9}, {"PGDN", 0xD1}, {"INSERT", 0xD2}, {"DELETE", 0xD3},
-    {"F1", kit_key::f1}, {"F2", kit_key::f2}, {"F3", kit_key::f3}, {"F4", kit_key::f4},
-    {"F5", kit_key::f5}, {"F6", kit_key::f6}, {"F7", kit_key::f7}, {"F8", kit_key::f8},
-    {"F9", kit_key::f9}, {"F10", kit_key::f10}, {"F11", kit_key::f11}, {"F12", kit_key::f12},
-    {"A", kit_key::a}, {"B", kit_key::b}, {"C", kit_key::c}, {"D", kit_key::d}, {"E", kit_key::e},
-    {"F", kit_key::f}, {"G", kit_key::g}, {"H", kit_key::h}, {"I", kit_key::i}, {"J", kit_key::j},
-    {"K", kit_key::k}, {"L", kit_key::l}, {"M", kit_key::m}, {"N", kit_key::n}, {"O", kit_key::o},
-    {"P", kit_key::p}, {"Q", kit_key::q}, {"R", kit_key::r}, {"S", kit_key::s}, {"T", kit_key::t},
-    {"U", kit_key::u}, {"V", kit_key::v}, {"W", kit_key::w}, {"X", kit_key::x}, {"Y", kit_key::y},
-    {"Z", kit_key::z}, {"0", kit_key::key0}, {"1", kit_key::key1}, {"2", kit_key::key2},
-    {"3", kit_key::key3}, {"4", kit_key::key4}, {"5", kit_key::key5}, {"6", kit_key::key6},
-    {"7", kit_key::key7}, {"8", kit_key::key8}, {"9", kit_key::key9},
+    // Nobody is at the keyboard: a dialog left without input for a minute of virtual time is cancelled, so
+    // that a script that forgot it cannot hang.
+    int dialog_idle_frames() const override { return 3600; }
 };
 
 std::string upper(std::string s) {
@@ -262,9 +240,11 @@ bool load_input_file(const std::string& path, std::string* error) {
 }
 
 int key_code(const std::string& name) {
-    std::string n = upper(name);
-    for (const KeyName& k : key_names)
-        if (n == k.name) return k.code;
+    const std::string n = upper(name);
+#define KIT_KEY_NAME(id, dik, usb, sdl, key_name, alias) \
+    if (n == key_name || (*alias != '\0' && n == alias)) return dik;
+    KIT_KEYS(KIT_KEY_NAME)
+#undef KIT_KEY_NAME
     return -1;
 }
 

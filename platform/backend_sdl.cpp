@@ -10,99 +10,18 @@
 #include <thread>
 
 #include "platform/backend.h"
+#include "platform/host_mapping.h"
 #include "platform/internal.h"
 #include "platform/keycodes.h"
 #include "platform/kit.h"
 
 namespace kit_internal {
 
-ViewRect fit_view(int win_w, int win_h, int screen_w, int screen_h) {
-    ViewRect r;
-    if (win_w <= 0 || win_h <= 0 || screen_w <= 0 || screen_h <= 0) return r;
-    // The screen's proportions, as large as fits: full width when the window is relatively wider...
-    int64_t w = win_w, h = static_cast<int64_t>(win_w) * screen_h / screen_w;
-    if (h > win_h) {
-        h = win_h;
-        w = static_cast<int64_t>(win_h) * screen_w / screen_h;
-    }
-    r.w = static_cast<int>(std::max<int64_t>(w, 1));
-    r.h = static_cast<int>(std::max<int64_t>(h, 1));
-    r.x = (win_w - r.w) / 2;
-    r.y = (win_h - r.h) / 2;
-    return r;
-}
-
-namespace {
-// Floor division, so that points left of or above the view map below 0 rather than onto pixel 0.
-int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-}  // namespace
-
-void window_to_screen(const ViewRect& view, int screen_w, int screen_h, int wx, int wy, int* sx, int* sy) {
-    if (view.w <= 0 || view.h <= 0) {
-        *sx = wx;
-        *sy = wy;
-        return;
-    }
-    *sx = static_cast<int>(floor_div(static_cast<int64_t>(wx - view.x) * screen_w, view.w));
-    *sy = static_cast<int>(floor_div(static_cast<int64_t>(wy - view.y) * screen_h, view.h));
-}
-
-namespace {
-
-struct KeyMap {
-    SDL_Scancode scancode;
-    int dik;
-};
-
-// The one table from SDL's scancodes to the DirectInput codes the game reads.
-const KeyMap key_map[] = {
-    {SDL_SCANCODE_ESCAPE, kit_key::escape}, {SDL_SCANCODE_1, kit_key::key1}, {SDL_SCANCODE_2, kit_key::key2},
-    {SDL_SCANCODE_3, kit_key::key3}, {SDL_SCANCODE_4, kit_key::key4}, {SDL_SCANCODE_5, kit_key::key5},
-    {SDL_SCANCODE_6, kit_key::key6}, {SDL_SCANCODE_7, kit_key::key7}, {SDL_SCANCODE_8, kit_key::key8},
-    {SDL_SCANCODE_9, kit_key::key9}, {SDL_SCANCODE_0, kit_key::key0}, {SDL_SCANCODE_MINUS, 0x0C},
-    {SDL_SCANCODE_EQUALS, 0x0D}, {SDL_SCANCODE_BACKSPACE, kit_key::back}, {SDL_SCANCODE_TAB, kit_key::tab},
-    {SDL_SCANCODE_Q, kit_key::q}, {SDL_SCANCODE_W, kit_key::w}, {SDL_SCANCODE_E, kit_key::e},
-    {SDL_SCANCODE_R, kit_key::r}, {SDL_SCANCODE_T, kit_key::t}, {SDL_SCANCODE_Y, kit_key::y},
-    {SDL_SCANCODE_U, kit_key::u}, {SDL_SCANCODE_I, kit_key::i}, {SDL_SCANCODE_O, kit_key::o},
-    {SDL_SCANCODE_P, kit_key::p}, {SDL_SCANCODE_LEFTBRACKET, 0x1A}, {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
-    {SDL_SCANCODE_RETURN, kit_key::enter}, {SDL_SCANCODE_LCTRL, kit_key::lcontrol},
-    {SDL_SCANCODE_A, kit_key::a}, {SDL_SCANCODE_S, kit_key::s}, {SDL_SCANCODE_D, kit_key::d},
-    {SDL_SCANCODE_F, kit_key::f}, {SDL_SCANCODE_G, kit_key::g}, {SDL_SCANCODE_H, kit_key::h},
-    {SDL_SCANCODE_J, kit_key::j}, {SDL_SCANCODE_K, kit_key::k}, {SDL_SCANCODE_L, kit_key::l},
-    {SDL_SCANCODE_SEMICOLON, 0x27}, {SDL_SCANCODE_APOSTROPHE, 0x28}, {SDL_SCANCODE_GRAVE, 0x94},
-    {SDL_SCANCODE_LSHIFT, kit_key::lshift}, {SDL_SCANCODE_BACKSLASH, 0x2B}, {SDL_SCANCODE_Z, kit_key::z},
-    {SDL_SCANCODE_X, kit_key::x}, {SDL_SCANCODE_C, kit_key::c}, {SDL_SCANCODE_V, kit_key::v},
-    {SDL_SCANCODE_B, kit_key::b}, {SDL_SCANCODE_N, kit_key::n}, {SDL_SCANCODE_M, kit_key::m},
-    {SDL_SCANCODE_COMMA, 0x33}, {SDL_SCANCODE_PERIOD, 0x34}, {SDL_SCANCODE_SLASH, 0x35},
-    {SDL_SCANCODE_RSHIFT, kit_key::rshift}, {SDL_SCANCODE_KP_MULTIPLY, 0x37}, {SDL_SCANCODE_LALT, 0x38},
-    {SDL_SCANCODE_SPACE, kit_key::space}, {SDL_SCANCODE_CAPSLOCK, 0x3A}, {SDL_SCANCODE_F1, kit_key::f1},
-    {SDL_SCANCODE_F2, kit_key::f2}, {SDL_SCANCODE_F3, kit_key::f3}, {SDL_SCANCODE_F4, kit_key::f4},
-    {SDL_SCANCODE_F5, kit_key::f5}, {SDL_SCANCODE_F6, kit_key::f6}, {SDL_SCANCODE_F7, kit_key::f7},
-    {SDL_SCANCODE_F8, kit_key::f8}, {SDL_SCANCODE_F9, kit_key::f9}, {SDL_SCANCODE_F10, kit_key::f10},
-    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45}, {SDL_SCANCODE_SCROLLLOCK, 0x46}, {SDL_SCANCODE_KP_7, 0x47},
-    {SDL_SCANCODE_KP_8, 0x48}, {SDL_SCANCODE_KP_9, 0x49}, {SDL_SCANCODE_KP_MINUS, 0x4A},
-    {SDL_SCANCODE_KP_4, 0x4B}, {SDL_SCANCODE_KP_5, 0x4C}, {SDL_SCANCODE_KP_6, 0x4D},
-    {SDL_SCANCODE_KP_PLUS, 0x4E}, {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_KP_2, 0x50},
-    {SDL_SCANCODE_KP_3, 0x51}, {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53},
-    {SDL_SCANCODE_F11, kit_key::f11}, {SDL_SCANCODE_F12, kit_key::f12}, {SDL_SCANCODE_INTERNATIONAL1, 0x73},
-    {SDL_SCANCODE_INTERNATIONAL2, 0x70},
-    {SDL_SCANCODE_INTERNATIONAL4, 0x79}, {SDL_SCANCODE_INTERNATIONAL5, 0x7B},
-    {SDL_SCANCODE_INTERNATIONAL3, 0x7D}, {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_RCTRL, 0x9D},
-    {SDL_SCANCODE_KP_DIVIDE, 0xB5}, {SDL_SCANCODE_PRINTSCREEN, 0xB7}, {SDL_SCANCODE_RALT, 0xB8},
-    {SDL_SCANCODE_PAUSE, 0xC5}, {SDL_SCANCODE_HOME, 0xC7}, {SDL_SCANCODE_UP, kit_key::up},
-    {SDL_SCANCODE_PAGEUP, 0xC9}, {SDL_SCANCODE_LEFT, kit_key::left}, {SDL_SCANCODE_RIGHT, kit_key::right},
-    {SDL_SCANCODE_END, 0xCF}, {SDL_SCANCODE_DOWN, kit_key::down}, {SDL_SCANCODE_PAGEDOWN, 0xD1},
-    {SDL_SCANCODE_INSERT, 0xD2}, {SDL_SCANCODE_DELETE, 0xD3}, {SDL_SCANCODE_LGUI, 0xDB},
-    {SDL_SCANCODE_RGUI, 0xDC}, {SDL_SCANCODE_APPLICATION, 0xDD},
-};
-
-}  // namespace
-
-int scancode_to_dik(int scancode) {
-    for (const KeyMap& k : key_map)
-        if (k.scancode == scancode) return k.dik;
-    return 0;
-}
+// The key table's scancodes are SDL's.
+#define KIT_KEY_SDL_CHECK(id, dik, usb, sdl, name, alias) \
+    static_assert(SDL_SCANCODE_##sdl == usb, "the usage number of SDL_SCANCODE_" #sdl);
+KIT_KEYS(KIT_KEY_SDL_CHECK)
+#undef KIT_KEY_SDL_CHECK
 
 namespace {
 
@@ -299,7 +218,7 @@ public:
             pump_events(true);
             if (kit.closed) return 0;
             for (int i = 1; i < 256; ++i)
-                if (kit.keys[i] && i != 0x3A && i != 0x70 && i != 0x94) return i;
+                if (kit.keys[i] && i != kit_key::capital && i != kit_key::kana && i != kit_key::kanji) return i;
             if (kit.mouse_buttons) return 0;
             SDL_Delay(10);
         }

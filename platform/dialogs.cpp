@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/backend.h"
 #include "platform/internal.h"
 #include "platform/keycodes.h"
 #include "platform/kit.h"
@@ -33,9 +33,6 @@ constexpr int name_x0 = 240, name_y0 = 776, name_x1 = 912, name_y1 = 806;
 constexpr int ok_x0 = 624, cancel_x0 = 776, button_y0 = 860, button_w = 136, button_h = 36;
 constexpr int font_size = 20;
 constexpr size_t name_max = 200;  // bytes in the name field
-// On the headless host no person is at the keyboard: a dialog left without input this many frames
-// (a minute of virtual time) is cancelled, so that a script that forgot it cannot hang.
-constexpr int headless_idle_frames = 3600;
 
 struct Dialog {
     OPENFILENAMEA* ofn = nullptr;
@@ -301,6 +298,7 @@ BOOL run_dialog(OPENFILENAMEA* ofn, bool save) {
     kit_get_wheel_notches(1);
     Outcome outcome = Outcome::none;
     int idle = 0;
+    const int idle_limit = kit_internal::backend().dialog_idle_frames();
     for (int frame = 0; outcome == Outcome::none; ++frame) {
         if (kit_process_messages() != 0) {
             outcome = Outcome::cancel;
@@ -326,7 +324,8 @@ BOOL run_dialog(OPENFILENAMEA* ofn, bool save) {
             }
         } else {
             if (pressed(kit_key::escape)) outcome = Outcome::cancel;
-            if (outcome == Outcome::none && (pressed(kit_key::enter) || pressed(0x9C))) outcome = try_accept(d);
+            if (outcome == Outcome::none && (pressed(kit_key::enter) || pressed(kit_key::numpadenter)))
+                outcome = try_accept(d);
             if (outcome == Outcome::none) {
                 if (pressed(kit_key::down)) choose_row(d, d.selected + 1);
                 if (pressed(kit_key::up)) choose_row(d, d.selected < 0 ? 0 : d.selected - 1);
@@ -367,7 +366,7 @@ BOOL run_dialog(OPENFILENAMEA* ofn, bool save) {
         std::memcpy(prev, now, sizeof prev);
         prev_buttons = buttons;
         if (outcome != Outcome::none) break;
-        if (headless::enabled() && idle >= headless_idle_frames) {
+        if (idle_limit > 0 && idle >= idle_limit) {
             outcome = Outcome::cancel;
             break;
         }

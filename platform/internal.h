@@ -146,6 +146,7 @@ std::shared_ptr<Movie> open_movie(const std::string& disk_path, Picture& pic);  
 void movie_refresh(Picture& pic);         // writes the frame for the current time into pic.store
 int movie_play(Picture& pic);
 void movie_stop(Picture& pic);
+void movies_frame_done();                 // kit_flip_screen, before presenting: movies may decode on
 
 // ---- Sound (sound.cpp, mixer.cpp) ----
 

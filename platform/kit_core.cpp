@@ -196,6 +196,7 @@ int kit_flip_screen() {
     if (!kit.started) return -1;
     cairo_surface_t* frame = kit.back;
     if (frame && kit.console_visible && !kit.console_lines.empty()) frame = composite_console(frame);
+    kit_internal::movies_frame_done();
     backend().present(frame);
     backend().pump();
     return kit.closed ? -1 : 0;

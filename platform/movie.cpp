@@ -1,15 +1,26 @@
-// movie.cpp: Ogg Theora movies shown as pictures. The picture's pixels hold the movie's frame; each time
-// it is drawn, movie_refresh decodes on up to the frame due at the current time (frames are decoded in
-// order since later ones depend on earlier ones, but only the last is converted to RGB). A Vorbis track
-// in the same file plays through the mixer from its own reader of the file, so a hidden movie's sound
-// goes on without anyone drawing it. After the last frame the picture keeps it.
+// movie.cpp: Ogg Theora movies shown as pictures. The picture's pixels hold the movie's frame. While a
+// movie plays, a worker thread of its own decodes its frames in order and converts them to RGB (libyuv)
+// a few frames ahead; each time the picture is drawn, movie_refresh takes the frame due at the current
+// time from the worker, waiting for it if it is not there yet, so that the frame shown at a time is the
+// same however fast the worker runs. A Vorbis track in the same file plays through the mixer from its
+// own reader of the file, so a hidden movie's sound goes on without anyone drawing it. After the last
+// frame the picture keeps it.
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 #include <vorbis/codec.h>
+#include <libyuv/convert_argb.h>
+
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/audio_internal.h"
 #include "platform/internal.h"
@@ -37,9 +48,9 @@ public:
     OggTrack(const OggTrack&) = delete;
     OggTrack& operator=(const OggTrack&) = delete;
 
-    // Opens path and finds the first stream whose first packet passes want. With first_only, only the
-    // file's first stream is considered.
-    bool open(const std::string& path, bool (*want)(const ogg_packet&), bool first_only) {
+    // Opens path and finds the first stream whose first packet passes want, wherever it stands among
+    // the streams that the file starts (a Skeleton or the sound may come before the video).
+    bool open(const std::string& path, bool (*want)(const ogg_packet&)) {
         close();
         file_ = std::fopen(path.c_str(), "rb");
         if (!file_) return false;
@@ -61,7 +72,6 @@ public:
                 found_ = true;
             } else {
                 ogg_stream_clear(&test);
-                if (first_only) return false;
             }
         }
         return found_;
@@ -116,7 +126,7 @@ public:
 
     bool open() {
         close();
-        if (!track_.open(path_, is_vorbis_header, false)) return false;
+        if (!track_.open(path_, is_vorbis_header)) return false;
         vorbis_info_init(&info_);
         vorbis_comment_init(&comment_);
         info_ready_ = true;
@@ -181,27 +191,101 @@ private:
     bool info_ready_ = false, dsp_ready_ = false;
 };
 
-uint8_t clamp_byte(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+// Converts the picture rectangle of a decoded frame into 0xAARRGGBB rows (cairo's ARGB32 and libyuv's
+// ARGB alike, in native byte order), opaque. Every Theora colour space uses the BT.601 matrix over the
+// studio range (Y' 16 to 235, Cb and Cr 16 to 240); the header can declare nothing else. A picture that
+// starts between two chroma samples is converted from the sample before it through scratch, so each
+// pixel keeps the chroma sample that covers it in the frame. false when the frame does not hold the
+// picture.
+bool convert_picture(th_ycbcr_buffer yuv, const th_info& info, uint8_t* dst, int dst_stride,
+                     std::vector<uint8_t>& scratch) {
+    const int xdec = info.pixel_fmt == TH_PF_444 ? 0 : 1;
+    const int ydec = info.pixel_fmt == TH_PF_420 ? 1 : 0;
+    const int px = static_cast<int>(info.pic_x), py = static_cast<int>(info.pic_y);
+    const int w = static_cast<int>(info.pic_width), h = static_cast<int>(info.pic_height);
+    if (px + w > yuv[0].width || py + h > yuv[0].height) return false;
+    const int x0 = px & ~xdec, y0 = py & ~ydec;  // the first pixel that starts a chroma sample
+    const int ex = px - x0, ey = py - y0;
+    const int cw = w + ex, ch = h + ey;
+    uint8_t* out = dst;
+    int out_stride = dst_stride;
+    if (ex != 0 || ey != 0) {
+        scratch.resize(static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4);
+        out = scratch.data();
+        out_stride = cw * 4;
+    }
+    const uint8_t* y = yuv[0].data + static_cast<ptrdiff_t>(y0) * yuv[0].stride + x0;
+    const uint8_t* u = yuv[1].data + static_cast<ptrdiff_t>(y0 >> ydec) * yuv[1].stride + (x0 >> xdec);
+    const uint8_t* v = yuv[2].data + static_cast<ptrdiff_t>(y0 >> ydec) * yuv[2].stride + (x0 >> xdec);
+    auto convert = info.pixel_fmt == TH_PF_420   ? libyuv::I420ToARGBMatrix
+                   : info.pixel_fmt == TH_PF_422 ? libyuv::I422ToARGBMatrix
+                                                 : libyuv::I444ToARGBMatrix;
+    if (convert(y, yuv[0].stride, u, yuv[1].stride, v, yuv[2].stride, out, out_stride, &libyuv::kYuvI601Constants,
+                cw, ch) != 0)
+        return false;
+    if (out != dst)
+        for (int row = 0; row < h; ++row)
+            std::memcpy(dst + static_cast<ptrdiff_t>(row) * dst_stride,
+                        out + static_cast<ptrdiff_t>(row + ey) * out_stride + ex * 4, static_cast<size_t>(w) * 4);
+    return true;
+}
+
+// A picture decoded ahead of its time, waiting to be shown.
+struct MovieFrame {
+    uint64_t index = 0;             // from the movie's first frame, 0
+    bool changed = false;           // pixels hold this frame; otherwise it looks as the frame before it
+    std::vector<uint32_t> pixels;   // w x h, 0xAARRGGBB
+};
+
+constexpr size_t frames_ahead = 3;  // buffers a playing movie decodes into
+
+// The movies whose worker runs, told of every flip. Never destroyed: the kit may be shut down during
+// static destruction.
+struct Running {
+    std::mutex lock;
+    std::vector<Movie*> movies;
+};
+Running& running() {
+    static Running* r = new Running;
+    return *r;
+}
 
 }  // namespace
 
 struct Movie {
     std::string path;
-    OggTrack video;
+    OggTrack video;                 // with dec, the worker's alone while it runs
     th_info info{};
     th_comment comment{};
     th_setup_info* setup = nullptr;
     th_dec_ctx* dec = nullptr;
     int w = 0, h = 0;
     uint32_t fps_num = 0, fps_den = 1;
-    uint64_t decoded = 0;    // frames decoded since the start; the picture shows frame decoded - 1
-    bool frame_waiting = false;  // a frame was decoded but not yet written into the picture
-    bool ended = false;          // no frame follows
+    bool first_waiting = false;     // open() decoded the first frame; it is not yet in the picture
+    std::vector<uint8_t> scratch;   // convert_picture's
+
+    // The frame loop's side.
+    uint64_t shown = 0;             // the index of the frame the picture shows
+    bool ended = false;             // no frame follows the one shown
     bool playing = false;
+    bool played = false;            // played since the last open(): the decoder has moved on
     uint32_t start_ms = 0;
-    std::unique_ptr<Voice> audio;  // the Vorbis track, when the file has one
+    std::unique_ptr<Voice> audio;   // the Vorbis track, when the file has one
+
+    // Shared with the worker, under lock.
+    std::mutex lock;
+    std::condition_variable to_worker, to_loop;
+    std::deque<std::unique_ptr<MovieFrame>> ready;  // decoded, by index, none before shown
+    std::vector<std::unique_ptr<MovieFrame>> spare;
+    uint64_t wanted = 0;            // the frame the loop waits for: the worker converts none before it
+    bool stream_end = false;        // the worker reached the end; ready holds all that is left
+    bool stopping = false;
+    uint64_t flips = 0;             // flips counted while the worker runs
+    bool loop_waiting = false;      // the loop waits for a frame
+    std::thread worker;
 
     ~Movie() {
+        stop_worker();
         if (audio) voice_retire(*audio);
         close();
     }
@@ -217,14 +301,20 @@ struct Movie {
     }
 
     // Reads the headers and decodes the first frame. false when the file is no readable Theora stream.
+    // The worker must be stopped.
     bool open() {
         close();
         th_info_init(&info);
         th_comment_init(&comment);
-        decoded = 0;
+        shown = 0;
         ended = false;
-        frame_waiting = false;
-        if (!video.open(path, is_theora_header, true)) return false;
+        played = false;
+        first_waiting = false;
+        wanted = 0;
+        stream_end = false;
+        for (auto& f : ready) spare.push_back(std::move(f));
+        ready.clear();
+        if (!video.open(path, is_theora_header)) return false;
         ogg_packet op;
         bool have_data = false;
         while (video.next_packet(&op)) {
@@ -245,63 +335,156 @@ struct Movie {
         fps_num = info.fps_numerator;
         fps_den = info.fps_denominator;
         if (have_data) {
-            feed(op);
+            first_waiting = th_decode_packetin(dec, &op, nullptr) == 0;
         } else {
             ended = true;
         }
         return true;
     }
 
-    void feed(ogg_packet& op) {
-        const int r = th_decode_packetin(dec, &op, nullptr);
-        ++decoded;
-        if (r == 0) frame_waiting = true;
-    }
-
-    // Decodes the next frame; false at the end.
-    bool decode_next() {
-        ogg_packet op;
-        if (!video.next_packet(&op)) {
-            ended = true;
-            return false;
-        }
-        feed(op);
-        return true;
-    }
-
-    // Converts the decoder's current frame (BT.601, studio range) into the picture's pixels.
-    void write_frame(PixelStore& store) {
-        if (!frame_waiting || !store.surface) return;
-        frame_waiting = false;
+    // Writes the first frame, decoded by open(), into the picture's pixels.
+    void write_first(PixelStore& store) {
+        if (!first_waiting || !store.surface) return;
+        first_waiting = false;
         th_ycbcr_buffer yuv;
         if (th_decode_ycbcr_out(dec, yuv) != 0) return;
-        const int xdec = info.pixel_fmt == TH_PF_444 ? 0 : 1;
-        const int ydec = info.pixel_fmt == TH_PF_420 ? 1 : 0;
         cairo_surface_flush(store.surface);
-        unsigned char* base = cairo_image_surface_get_data(store.surface);
-        const int stride = cairo_image_surface_get_stride(store.surface);
-        const int sw = cairo_image_surface_get_width(store.surface);
-        const int sh = cairo_image_surface_get_height(store.surface);
-        const int px = static_cast<int>(info.pic_x), py = static_cast<int>(info.pic_y);
-        for (int y = 0; y < std::min(h, sh); ++y) {
-            const int fy = py + y;
-            const unsigned char* yrow = yuv[0].data + static_cast<ptrdiff_t>(fy) * yuv[0].stride;
-            const unsigned char* urow = yuv[1].data + static_cast<ptrdiff_t>(fy >> ydec) * yuv[1].stride;
-            const unsigned char* vrow = yuv[2].data + static_cast<ptrdiff_t>(fy >> ydec) * yuv[2].stride;
-            auto* out = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * stride);
-            for (int x = 0; x < std::min(w, sw); ++x) {
-                const int fx = px + x;
-                const int c = 298 * (yrow[fx] - 16) + 128;
-                const int d = urow[fx >> xdec] - 128;
-                const int e = vrow[fx >> xdec] - 128;
-                const uint8_t r = clamp_byte((c + 409 * e) >> 8);
-                const uint8_t g = clamp_byte((c - 100 * d - 208 * e) >> 8);
-                const uint8_t b = clamp_byte((c + 516 * d) >> 8);
-                out[x] = 0xFF000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+        if (convert_picture(yuv, info, cairo_image_surface_get_data(store.surface),
+                            cairo_image_surface_get_stride(store.surface), scratch)) {
+            cairo_surface_mark_dirty(store.surface);
+            ++store.version;
+        }
+    }
+
+    void start_worker() {
+        if (worker.joinable() || ended || !dec) return;
+        while (spare.size() + ready.size() < frames_ahead) {
+            spare.push_back(std::make_unique<MovieFrame>());
+            spare.back()->pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        }
+        stopping = false;
+        worker = std::thread([this] { decode_ahead(); });
+        std::lock_guard<std::mutex> g(running().lock);
+        running().movies.push_back(this);
+    }
+
+    void stop_worker() {
+        if (!worker.joinable()) return;
+        {
+            std::lock_guard<std::mutex> g(running().lock);
+            auto& movies = running().movies;
+            movies.erase(std::find(movies.begin(), movies.end(), this));
+        }
+        {
+            std::lock_guard<std::mutex> g(lock);
+            stopping = true;
+        }
+        to_worker.notify_all();
+        worker.join();
+    }
+
+    // The worker: decodes every frame after the first in order, since each depends on those before
+    // it, and converts each into a spare buffer, except those before the one the loop waits for. When a
+    // converted frame would not change the picture (a repeated frame), only its index is passed on.
+    // Once out of buffers it goes on after the next flip, when the loop waits for the display, or at
+    // once when the loop waits for it: the buffers that the loop frees while it draws a frame do not
+    // take the core from it on a machine of one core.
+    void decode_ahead() {
+#ifdef SCHED_BATCH
+        // Never taking the core from the frame loop at a wake-up; a fair share all the same.
+        sched_param batch{};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+#endif
+        uint64_t index = 0;
+        bool unconverted = false;  // a frame skipped since the last one converted changed the picture
+        for (;;) {
+            ogg_packet op;
+            const bool more = video.next_packet(&op);
+            bool changed = false;
+            if (more) {
+                ++index;
+                changed = th_decode_packetin(dec, &op, nullptr) == 0;
+            }
+            std::unique_ptr<MovieFrame> frame;
+            {
+                std::unique_lock<std::mutex> g(lock);
+                auto skipped = [&] { return more && index < wanted; };
+                const bool out_of_buffers = spare.empty();
+                const uint64_t flip = flips;
+                to_worker.wait(g, [&] {
+                    return stopping || skipped() || (!more && !unconverted) ||
+                           (!spare.empty() && (!out_of_buffers || flips != flip || loop_waiting));
+                });
+                if (stopping) return;
+                if (skipped()) {
+                    unconverted = unconverted || changed;
+                    continue;
+                }
+                if (!more && !unconverted) {
+                    stream_end = true;
+                    to_loop.notify_all();
+                    return;
+                }
+                frame = std::move(spare.back());
+                spare.pop_back();
+            }
+            // At the end, a last picture skipped on the way is the one the movie ends on.
+            frame->index = index;
+            frame->changed = false;
+            if (changed || unconverted) {
+                th_ycbcr_buffer yuv;
+                frame->changed = th_decode_ycbcr_out(dec, yuv) == 0 &&
+                                 convert_picture(yuv, info, reinterpret_cast<uint8_t*>(frame->pixels.data()),
+                                                 w * 4, scratch);
+                unconverted = false;
+            }
+            std::lock_guard<std::mutex> g(lock);
+            ready.push_back(std::move(frame));
+            if (!more) stream_end = true;
+            to_loop.notify_all();
+            if (!more) return;
+        }
+    }
+
+    // The loop's side: shows the frame due, waiting for the worker when it is not decoded yet, so that
+    // the frame shown at a time never depends on how fast the worker ran.
+    void show(uint64_t due, PixelStore& store) {
+        if (due <= shown) return;
+        std::unique_ptr<MovieFrame> latest;  // the last frame up to due that changed the picture
+        {
+            std::unique_lock<std::mutex> g(lock);
+            wanted = std::max(wanted, due);
+            for (;;) {
+                while (!ready.empty() && ready.front()->index <= due) {
+                    std::unique_ptr<MovieFrame> f = std::move(ready.front());
+                    ready.pop_front();
+                    shown = f->index;
+                    if (f->changed) std::swap(f, latest);
+                    if (f) spare.push_back(std::move(f));
+                }
+                if (shown == due || !ready.empty()) break;
+                if (stream_end) {
+                    ended = true;
+                    playing = false;
+                    break;
+                }
+                loop_waiting = true;
+                to_worker.notify_all();
+                to_loop.wait(g);
+                loop_waiting = false;
             }
         }
+        if (!latest || !store.surface) return;
+        cairo_surface_flush(store.surface);
+        uint8_t* dst = cairo_image_surface_get_data(store.surface);
+        const int stride = cairo_image_surface_get_stride(store.surface);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(dst + static_cast<ptrdiff_t>(y) * stride, latest->pixels.data() + static_cast<size_t>(y) * w,
+                        static_cast<size_t>(w) * 4);
         cairo_surface_mark_dirty(store.surface);
         ++store.version;
+        std::lock_guard<std::mutex> g(lock);
+        spare.push_back(std::move(latest));
     }
 };
 
@@ -314,7 +497,7 @@ bool is_movie_file(const std::string& disk_path) {
     std::fclose(f);
     if (n != 4 || std::memcmp(magic, "OggS", 4) != 0) return false;
     OggTrack t;
-    return t.open(disk_path, is_theora_header, true);
+    return t.open(disk_path, is_theora_header);
 }
 
 std::shared_ptr<Movie> open_movie(const std::string& disk_path, Picture& pic) {
@@ -330,7 +513,7 @@ std::shared_ptr<Movie> open_movie(const std::string& disk_path, Picture& pic) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    m->write_frame(*store);
+    m->write_first(*store);
     auto src = std::make_unique<VorbisSource>(disk_path);
     if (src->open()) m->audio = stream_voice(std::move(src));
     pic.store = std::move(store);
@@ -344,28 +527,41 @@ std::shared_ptr<Movie> open_movie(const std::string& disk_path, Picture& pic) {
 void movie_refresh(Picture& pic) {
     if (!pic.movie || !pic.store) return;
     Movie& m = *pic.movie;
-    if (m.playing && !m.ended) {
-        const uint32_t elapsed = timeGetTime() - m.start_ms;
-        const uint64_t due = uint64_t{elapsed} * m.fps_num / (uint64_t{m.fps_den} * 1000);
-        while (m.decoded <= due && m.decode_next()) {
-        }
-        if (m.ended) m.playing = false;
-    }
-    m.write_frame(*pic.store);
+    if (!m.playing || m.ended) return;
+    const uint32_t elapsed = timeGetTime() - m.start_ms;
+    m.show(uint64_t{elapsed} * m.fps_num / (uint64_t{m.fps_den} * 1000), *pic.store);
 }
 
 int movie_play(Picture& pic) {
     if (!pic.movie || !pic.store) return -1;
     Movie& m = *pic.movie;
     // A movie played before starts again from its first frame.
-    if (m.decoded != 1 || m.ended || m.playing) {
-        if (!m.open()) return -1;
-        m.write_frame(*pic.store);
+    if (m.played || m.ended || m.playing) {
+        m.stop_worker();
+        if (!m.open()) {
+            m.playing = false;
+            m.ended = true;
+            return -1;
+        }
+        m.write_first(*pic.store);
     }
+    m.played = true;
     m.playing = true;
     m.start_ms = timeGetTime();
+    m.start_worker();
     if (m.audio) voice_play(*m.audio, false, true);
     return 0;
+}
+
+void movies_frame_done() {
+    std::lock_guard<std::mutex> g(running().lock);
+    for (Movie* m : running().movies) {
+        {
+            std::lock_guard<std::mutex> mg(m->lock);
+            ++m->flips;
+        }
+        m->to_worker.notify_all();
+    }
 }
 
 void movie_stop(Picture& pic) {

@@ -1,6 +1,7 @@
 // picture.cpp: pictures, sub-pictures and canvases. Files are decoded with SDL2_image into cairo
-// ARGB32 surfaces (premultiplied); a file without an alpha channel gets alpha 255 and remembers that,
-// so that drawing with transparency can leave its pure black out. Sub-pictures share their sheet's
+// ARGB32 surfaces (premultiplied); a file without an alpha channel (by its format's header for BMP and
+// TIFF, by the decoded surface otherwise) gets alpha 255 and remembers that, so that drawing with
+// transparency can leave its pure black out. Sub-pictures share their sheet's
 // pixels through one PixelStore. Loads run here or, with background loading on, on the loader thread.
 #include "platform/internal.h"
 #include "platform/kit.h"
@@ -9,8 +10,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace kit_internal {
@@ -33,13 +36,83 @@ bool surface_has_alpha(SDL_Surface* s) {
     return SDL_HasColorKey(s) == SDL_TRUE;
 }
 
+// Little- or big-endian reads at an offset of a file; false past its end.
+class FileReader {
+public:
+    explicit FileReader(const std::string& path) : f_(std::fopen(path.c_str(), "rb")) {}
+    ~FileReader() {
+        if (f_) std::fclose(f_);
+    }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    bool ok() const { return f_ != nullptr; }
+    bool big_endian = false;
+    bool read(long at, int bytes, uint32_t* v) {
+        unsigned char b[4] = {};
+        if (bytes < 1 || bytes > 4 || at < 0 || std::fseek(f_, at, SEEK_SET) != 0 ||
+            std::fread(b, 1, static_cast<size_t>(bytes), f_) != static_cast<size_t>(bytes))
+            return false;
+        *v = 0;
+        for (int i = 0; i < bytes; ++i) *v |= uint32_t{b[big_endian ? bytes - 1 - i : i]} << (8 * i);
+        return true;
+    }
+
+private:
+    std::FILE* f_;
+};
+
+// Whether a BMP or TIFF file declares an alpha channel, where the decoders' surfaces do not tell:
+// SDL_image hands every TIFF over as RGBA, and SDL takes the fourth byte of a 32-bit BMP for alpha even
+// where the format leaves it unused. Empty for other files, which the surface describes truly.
+std::optional<bool> declared_alpha(const std::string& path) {
+    FileReader f(path);
+    uint32_t magic = 0;
+    if (!f.ok() || !f.read(0, 4, &magic)) return std::nullopt;
+    if ((magic & 0xffff) == 0x4d42) {  // "BM"
+        uint32_t header = 0, bits = 0, compression = 0, alpha_mask = 0;
+        if (!f.read(14, 4, &header) || !f.read(28, 2, &bits) || !f.read(30, 4, &compression)) return std::nullopt;
+        if (bits != 32) return std::nullopt;
+        // Only bit fields name an alpha mask: in a header of 56 bytes or more, or after the header with
+        // BI_ALPHABITFIELDS; the high byte of a plain 32-bit pixel is unused.
+        const bool masked = (compression == 3 && header >= 56) || compression == 6;
+        return masked && f.read(66, 4, &alpha_mask) && alpha_mask != 0;
+    }
+    if (magic != 0x002a4949 && magic != 0x2a004d4d) return std::nullopt;  // "II*\0", "MM\0*"
+    f.big_endian = magic == 0x2a004d4d;
+    uint32_t ifd = 0, entries = 0;
+    if (!f.read(4, 4, &ifd) || !f.read(static_cast<long>(ifd), 2, &entries)) return std::nullopt;
+    uint32_t samples = 1, photometric = ~0u, extra_count = 0, extra_first = 0;
+    for (uint32_t i = 0; i < entries && i < 4096; ++i) {
+        const long at = static_cast<long>(ifd) + 2 + 12 * static_cast<long>(i);
+        uint32_t tag = 0, type = 0, count = 0;
+        if (!f.read(at, 2, &tag) || !f.read(at + 2, 2, &type) || !f.read(at + 4, 4, &count)) return std::nullopt;
+        const int size = type == 3 ? 2 : type == 4 ? 4 : 0;  // SHORT or LONG
+        if (size == 0 || count == 0) continue;
+        uint32_t value = 0;
+        if (!f.read(at + 8, size, &value)) return std::nullopt;
+        if (tag == 277) samples = value;
+        if (tag == 262) photometric = value;
+        if (tag == 338) {
+            extra_count = count;
+            // The first value sits in the entry itself while the values fit in four bytes.
+            if (static_cast<uint64_t>(count) * static_cast<uint64_t>(size) > 4 && !f.read(static_cast<long>(value), size, &value))
+                return std::nullopt;
+            extra_first = value;
+        }
+    }
+    // As the TIFF reader takes it: an extra sample of alpha (premultiplied or not), an unspecified one
+    // beside three colours, or a fourth sample of RGB with no word on it.
+    if (extra_count > 0) return extra_first == 1 || extra_first == 2 || (extra_first == 0 && samples > 3);
+    return samples == 4 && photometric == 2;
+}
+
 }  // namespace
 
 std::shared_ptr<PixelStore> decode_picture_file(const std::string& disk_path) {
     image_init_once();
     SDL_Surface* raw = IMG_Load(disk_path.c_str());
     if (!raw) return nullptr;
-    const bool alpha = surface_has_alpha(raw);
+    const bool alpha = declared_alpha(disk_path).value_or(surface_has_alpha(raw));
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(raw);
     if (!argb) return nullptr;

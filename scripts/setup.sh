@@ -5,8 +5,8 @@ pkgs=(
   build-essential cmake pkg-config clang
   libsdl2-dev libsdl2-image-dev
   libcairo2-dev libpango1.0-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
-  libsndfile1-dev libtheora-dev libogg-dev libvorbis-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libsndfile1-dev libtheora-dev libogg-dev libvorbis-dev libyuv-dev
+  googletest libgtest-dev libgmock-dev
   xvfb xauth xdotool imagemagick
 )
 missing=()

@@ -9,9 +9,11 @@
 #include "machine/ball_table.h"
 #include "machine/physics.h"
 #include "machine/board.h"
+#include "machine/board_geometry.h"
 #include "machine/launcher.h"
 #include "machine/lottery.h"
 #include "machine/tulip_attacker.h"
+#include "platform/keycodes.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
 #include "panels/counters.h"
@@ -118,8 +120,8 @@ void set_start_values(uint32_t clock) {
 void draw_balls(int32_t state) {
     for (int i = 0; i < ball_slots; ++i) {
         if (ball_table.ball_state[i] != state) continue;
-        kit_draw_picture(static_cast<int>(ball_table.ball_x[i]) - 11, static_cast<int>(ball_table.ball_y[i]) - 11,
-                         asset_pic.pic_ball, 1);
+        kit_draw_picture(static_cast<int>(ball_table.ball_x[i]) - board::ball_r,
+                         static_cast<int>(ball_table.ball_y[i]) - board::ball_r, asset_pic.pic_ball, 1);
     }
 }
 
@@ -129,6 +131,7 @@ void draw_play_display() {
     // Row 1, the LCD content (draw_ekisyo), comes first, under the reels.
     draw_num();
     draw_round();
+    yaku_update();
     kit_set_use_mask(1);
     kit_draw_picture(0, 0, asset_canvas.board_screen, 1);
     kit_set_use_mask(0);
@@ -138,11 +141,13 @@ void draw_play_display() {
     kit_set_use_mask(0);
     draw_handle();
     draw_horyu_lamp();
-    kit_draw_picture(610, 790, attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);
+    kit_draw_picture(board::attacker_at.x, board::attacker_at.y,
+                     attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);
     draw_balls(1);
     draw_dentyu();
-    kit_draw_picture(464, 869, asset_pic.pic_heso, 1);
-    if (kit_draw_picture(401, 1001, asset_pic.pic_wakushita, 1) == -1) error_exit(65);
+    kit_draw_picture(board::heso_at.x, board::heso_at.y, asset_pic.pic_heso, 1);
+    if (kit_draw_picture(board::lower_frame_at.x, board::lower_frame_at.y, asset_pic.pic_wakushita, 1) == -1)
+        error_exit(65);
     draw_attacker();
     draw_kashidama();
     draw_counter();
@@ -235,7 +240,7 @@ bool frame_pass() {
     }
     kit_flip_screen();
     kit_get_key_states(input_state.key_buf);
-    if (input_state.key_buf[0x01] == 1) return false;
+    if (input_state.key_buf[kit_key::escape] == 1) return false;
     mouse_update();
     check_message();
     return true;

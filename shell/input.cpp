@@ -1,8 +1,10 @@
 // The mouse and keyboard.
 #include "shell/input.h"
 
+#include "machine/board_geometry.h"
 #include "machine/launcher.h"
 #include "panels/panel_state.h"
+#include "platform/keycodes.h"
 #include "platform/kit.h"
 #include "common/flow_records.h"
 #include "common/settings.h"
@@ -11,17 +13,16 @@
 namespace {
 
 // Screen areas, every bound included.
-bool inside(int x1, int x2, int y1, int y2) {
+bool inside(const board::Rect& r) {
     const int x = input_state.mouse_x, y = input_state.mouse_y;
-    return x >= x1 && x <= x2 && y >= y1 && y <= y2;
+    return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
 }
-bool on_handle() { return inside(885, 975, 888, 972); }
-bool on_handle_upper() { return inside(885, 975, 888, 930); }
-bool on_handle_lower() { return inside(885, 975, 931, 972); }
-bool on_lend_button() { return inside(100, 120, 830, 850); }
-bool on_lcd() { return inside(192, 832, 200, 680); }
-
-constexpr int key_f1 = 0x3B, key_enter = 0x1C, key_space = 0x39;
+constexpr board::Rect handle = board::handle_area;
+bool on_handle() { return inside(handle); }
+bool on_handle_upper() { return inside({handle.x1, handle.y1, handle.x2, board::handle_upper_y}); }
+bool on_handle_lower() { return inside({handle.x1, board::handle_upper_y + 1, handle.x2, handle.y2}); }
+bool on_lend_button() { return inside(board::lend_button); }
+bool on_lcd() { return inside(board::lcd_window); }
 
 bool key_down(int code) { return input_state.key_buf[code] == 1; }
 
@@ -66,16 +67,16 @@ void key_update() {
         if (kit_any_input(7) == 0) in.key_lock = 0;
         return;
     }
-    if (key_down(key_f1)) {
+    if (key_down(kit_key::f1)) {
         in.key_lock = 1;
         game_settings.disp_mode = 0;
         game_settings.disp_page = 0;
     }
-    if (key_down(key_enter)) {
+    if (key_down(kit_key::enter)) {
         in.key_lock = 1;
         panel_state.rireki_disp_f = 1 - panel_state.rireki_disp_f;
     }
-    if (key_down(key_space)) {
+    if (key_down(kit_key::space)) {
         in.key_lock = 1;
         in.button_f = 1;
     }

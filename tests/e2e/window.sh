@@ -10,10 +10,11 @@ build=${2:?usage: window.sh DIST_DIR BUILD_DIR}
 caption="ZENTORA-MAX Ver 1.1"
 program="$dist/KORU_001_window"
 
+# A missing tool is no failure of the program: exit code 77, which CTest reports as skipped.
 for tool in Xvfb xdotool import identify; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "window.sh: $tool is not installed; skipping the window test"
-    exit 0
+    echo "window.sh: SKIP: $tool is not installed"
+    exit 77
   fi
 done
 if [ ! -x "$program" ]; then

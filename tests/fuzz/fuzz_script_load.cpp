@@ -4,32 +4,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "lcd/script_parser.h"
 #include "lcd/script_state.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path scratch;  // the program folder the reader sees; the fuzzer's own files stay where it runs
-fs::path home;
-
-void write_file(const fs::path& p, const char* bytes, size_t size) {
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(bytes, static_cast<std::streamsize>(size));
-}
-
-void remove_scratch() {
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
+// The program folder the reader sees; the fuzzer's own files stay where it runs.
+const support::ScratchDir& scratch() {
+    static const support::ScratchDir dir("zentora_fuzz_scripts");
+    return dir;
 }
 
 // Traps when the tables break a promise of the reader.
@@ -53,26 +42,23 @@ void check_tables(int32_t result) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    headless::enable();
-    if (kit_startup() != 0) std::abort();
-    std::random_device rd;
-    scratch = fs::temp_directory_path() / ("zentora_fuzz_scripts_" + std::to_string(rd()));
-    home = fs::current_path();
+    if (!support::start_kit()) std::abort();
     // A few media files, so that commands naming them get past the file test.
-    write_file(scratch / "data/se/hit.wav", "RIFF", 4);
-    write_file(scratch / "data/lcd/reach.png", "PNG", 3);
-    write_file(scratch / "data/movie/m.ogv", "OggS", 4);
-    std::atexit(remove_scratch);
+    scratch().write("data/se/hit.wav", "RIFF");
+    scratch().write("data/lcd/reach.png", "PNG");
+    scratch().write("data/movie/m.ogv", "OggS");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    write_file(scratch / "data/hazure.kvq", reinterpret_cast<const char*>(data), size);
+    scratch().write("data/hazure.kvq", std::string(reinterpret_cast<const char*>(data), size));
     kit_console_clear();
     script_state.script_type_num = 0;
-    fs::current_path(scratch);
-    const int32_t result = script_load();
-    fs::current_path(home);
+    int32_t result = 0;
+    {
+        const support::InFolder in_scratch(scratch().path());
+        result = script_load();
+    }
     check_tables(result);
     return 0;
 }

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,8 @@
 #include "lcd/script_state.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/scratch_dir.h"
 
 namespace script_test {
 
@@ -41,45 +41,16 @@ inline std::vector<std::string> console_text_lines() {
     return lines;
 }
 
-// Folders still to remove when the process ends: a death test's child leaves through exit() without
-// its TearDown.
-inline std::vector<fs::path>& folders_to_remove() {
-    static std::vector<fs::path> folders;
-    return folders;
-}
-
-inline void remove_folders() {
-    std::error_code ec;
-    for (const fs::path& p : folders_to_remove()) fs::remove_all(p, ec);
-}
-
-class ScriptFolder : public ::testing::Test {
+// A death test's child leaves through exit() without its TearDown; the scratch folder still goes when
+// that process ends.
+class ScriptFolder : public support::HeadlessKit {
 protected:
     void SetUp() override {
-        headless::enable();
-        ASSERT_EQ(kit_startup(), 0);
-        std::random_device rd;
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = fs::temp_directory_path() / ("zentora_scripts_" + name + "_" + std::to_string(rd()));
-        fs::create_directories(dir_);
-        folders_to_remove().push_back(dir_);  // the list exists before the handler that reads it
-        static const bool cleanup_registered = std::atexit(remove_folders) == 0;
-        (void)cleanup_registered;
-        old_dir_ = fs::current_path();
-        fs::current_path(dir_);
+        support::HeadlessKit::SetUp();
         write_file("data/se/hit.wav", "RIFF");
         write_file("data/lcd/reach.png", "PNG");
         write_file("data/movie/m.ogv", "OggS");
         script_state = {};
-    }
-
-    void TearDown() override {
-        fs::current_path(old_dir_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-        kit_shutdown();
     }
 
     // Writes text as the file of type and reads it; the console holds only this load's lines.
@@ -107,8 +78,8 @@ protected:
 
     const script_data_t& tables(int32_t type = 0) const { return script_data[type]; }
 
-    fs::path dir_;
-    fs::path old_dir_;
+    const support::ScratchDir dir_{"zentora_scripts"};
+    const support::InFolder in_dir_{dir_.path()};
 };
 
 }  // namespace script_test

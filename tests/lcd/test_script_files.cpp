@@ -103,10 +103,8 @@ TEST(ShippedScriptsInProgramFolder, ReadWithoutAMessage) {
         if (!script_test::fs::exists(dist / f)) missing += std::string(" ") + f;
     if (!missing.empty()) GTEST_SKIP() << "the program folder lacks its generated files:" << missing;
 
-    headless::enable();
-    ASSERT_EQ(kit_startup(), 0);
-    const path old_dir = script_test::fs::current_path();
-    script_test::fs::current_path(dist);
+    ASSERT_TRUE(support::start_headless_kit());
+    const support::InFolder in_dist(dist);
     for (int32_t type = 0; type < 7; ++type) {
         kit_console_clear();
         script_state.script_type_num = type;
@@ -115,7 +113,6 @@ TEST(ShippedScriptsInProgramFolder, ReadWithoutAMessage) {
         ASSERT_EQ(lines.size(), 1u) << script_file[type] << ": " << (lines.size() > 1 ? lines[1] : "");
         EXPECT_EQ(lines[0], "Loading [data\\" + path(script_file[type]).filename().string() + "]");
     }
-    script_test::fs::current_path(old_dir);
     kit_shutdown();
 }
 

@@ -4,14 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "machine/ball_table.h"
 #include "machine/board.h"
@@ -20,29 +15,15 @@
 #include "platform/kit.h"
 #include "platform/keycodes.h"
 #include "common/settings.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/scratch_dir.h"
 
-class BoardTest : public ::testing::Test {
+class BoardTest : public support::HeadlessKit {
 protected:
     void SetUp() override {
-        headless::enable();
-        kit_set_screen_mode(1024, 1024, 32, 60);
-        ASSERT_EQ(kit_startup(), 0);
-        kit_set_draw_target(kit_back_buffer);
-        game_settings = {};
-        game_settings.screen_w = 1024;
-        game_settings.screen_h = 1024;
-        kit_set_font_size(20);
-        kit_set_font_thickness(3);
-        game_settings.font_big = CreateFontToHandle(nullptr, 32, -1, -1, -1, -1, 0, -1);
-        game_settings.color_white = static_cast<int32_t>(kit_get_color(255, 255, 255));
-
-        old_dir_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("board_test_" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_ / "data");
-        std::filesystem::create_directories(dir_ / "user_stage");
-        std::filesystem::current_path(dir_);
+        support::HeadlessKit::SetUp();
+        dir_.mkdir("data");
+        dir_.mkdir("user_stage");
         file_buffers = {};
         ASSERT_GT(GetCurrentDirectoryA(260, file_buffers.current_dir), 0u);
 
@@ -59,30 +40,12 @@ protected:
     void TearDown() override {
         stage_open_dialog = GetOpenFileNameA;
         stage_save_dialog = GetSaveFileNameA;
-        std::filesystem::current_path(old_dir_);
-        std::filesystem::remove_all(dir_);
-        kit_shutdown();
+        support::HeadlessKit::TearDown();
     }
 
     // Writes bytes to a file under the test folder (relative path with '/').
-    void write_file(const std::string& rel, const std::string& bytes) {
-        std::ofstream out(dir_ / rel, std::ios::binary);
-        out << bytes;
-    }
-
-    std::string read_file(const std::string& rel) {
-        std::ifstream in(dir_ / rel, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    // The presented frame's pixel, 0x00RRGGBB; 0xFFFFFFFF when nothing was presented.
-    static uint32_t frame_pixel(int x, int y) {
-        const std::vector<uint32_t>& f = headless::last_frame();
-        if (f.size() != 1024u * 1024u) return 0xFFFFFFFFu;
-        return f[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)] & 0xFFFFFFu;
-    }
+    void write_file(const std::string& rel, const std::string& bytes) { dir_.write(rel, bytes); }
+    std::string read_file(const std::string& rel) { return dir_.read(rel); }
 
     // Schedules a key press and release right after the next flip.
     static void press_after_next_flip(int code) {
@@ -104,6 +67,6 @@ protected:
         for (int i = 0; i < ball_slots; ++i) ball_table.ball_state[i] = 1 + i % 2;
     }
 
-    std::filesystem::path dir_;
-    std::filesystem::path old_dir_;
+    const support::ScratchDir dir_{"board_test"};
+    const support::InFolder in_dir_{dir_.path()};
 };

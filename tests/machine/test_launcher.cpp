@@ -12,21 +12,17 @@
 #include "common/flow_records.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "tests/support/headless_kit.h"
 #include "tests/support/rand_state.h"
 
 namespace {
 
 
-uint32_t state_after_one_draw(uint32_t s) { return s * 214013u + 2531011u; }
-
 class Emitters : public ::testing::Test {
 protected:
     void start(uint32_t clock) {
-        headless::enable(clock);
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
+        ASSERT_TRUE(support::start_headless_kit(clock));
         started_ = true;
-        game_settings = {};
         ball_table = {};
         play_counters = {};
         hassha_state = {};
@@ -201,7 +197,7 @@ TEST_F(Emitters, LaunchSpeedComesFromTheStrengthAndOneRandomValue) {
         EXPECT_EQ(ball_table.ball_hit_kind[0], 0);
         EXPECT_EQ(ball_table.ball_hit_no[0], 0);
         EXPECT_EQ(hassha_state.hassha_f, 1);
-        EXPECT_EQ(sys::rand_state(), state_after_one_draw(before)) << "exactly one draw";
+        EXPECT_EQ(sys::rand_state(), rand_step(before)) << "exactly one draw";
     }
 }
 
@@ -228,6 +224,25 @@ TEST_F(Emitters, PayoutIntervalAndNothingWhenNothingIsOwed) {
         EXPECT_EQ(haraidashi_state.haraidashi_count, c.count + (c.emits ? 1 : 0)) << c.what;
         EXPECT_EQ(haraidashi_state.haraidashi_total, c.total) << c.what;
     }
+}
+
+TEST_F(Emitters, PayoutIntervalSurvivesTheClocksWrap) {
+    kit_shutdown();
+    started_ = false;
+    start(0xFFFFFFC0u);  // 64 ms before the wrap
+    haraidashi_state.haraidashi_total = 5;
+    haraidashi_state.haraidashi_time = timeGetTime();
+    headless::advance_clock(50);  // still before the wrap: the end of the interval lies beyond it
+    ball_payout();
+    EXPECT_EQ(count_state(2), 0) << "50 ms";
+    headless::advance_clock(49);  // past the wrap, smaller than the last payout's time
+    ASSERT_LT(timeGetTime(), haraidashi_state.haraidashi_time);
+    ball_payout();
+    EXPECT_EQ(count_state(2), 0) << "99 ms";
+    headless::advance_clock(1);
+    ball_payout();
+    EXPECT_EQ(count_state(2), 1) << "100 ms";
+    EXPECT_EQ(haraidashi_state.haraidashi_time, 0xFFFFFFC0u + 100u);
 }
 
 TEST_F(Emitters, PayoutEmitsAtMostOneBallAFrameHoweverMuchTimePassed) {
@@ -290,7 +305,7 @@ TEST_F(Emitters, PayoutSideSpeedComesFromOneRandomValue) {
         ball_payout();
         ASSERT_EQ(ball_table.ball_state[0], 2);
         EXPECT_NEAR(ball_table.ball_vx[0], c.vx, 1e-6) << c.r;
-        EXPECT_EQ(sys::rand_state(), state_after_one_draw(before)) << "exactly one draw";
+        EXPECT_EQ(sys::rand_state(), rand_step(before)) << "exactly one draw";
     }
 }
 

@@ -2,11 +2,8 @@
 // still consumes, forced entries, the sound of each result, the pop of the tulip queue, and the lamps
 // read back from presented pixels.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,53 +15,30 @@
 #include "common/flow_records.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "tests/support/headless_kit.h"
 #include "tests/support/rand_state.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/wav.h"
 
 namespace {
 
-
-uint32_t one_step(uint32_t s) { return s * 214013u + 2531011u; }
-
-// A mono 16-bit PCM WAV of the given length, a quiet square wave.
-void write_wav(const std::string& path, int ms) {
-    const uint32_t rate = 8000, samples = rate * static_cast<uint32_t>(ms) / 1000, bytes = samples * 2;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4); u32(36 + bytes); out.write("WAVEfmt ", 8); u32(16); u16(1); u16(1);
-    u32(rate); u32(rate * 2); u16(2); u16(16); out.write("data", 4); u32(bytes);
-    for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i / 10) % 2 ? 3000 : -3000));
-}
-
-class Lottery : public ::testing::Test {
+class Lottery : public support::HeadlessKit {
 protected:
+    uint32_t clock_start() const override { return 100000; }
     void SetUp() override {
-        headless::enable(100000);
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
-        kit_set_draw_target(kit_back_buffer);
-        game_settings = {};
-        game_settings.screen_w = game_settings.screen_h = 1024;
+        support::HeadlessKit::SetUp();
         horyu_queue = {};
         dentyu_queue = {};
         direc_state = {};
         play_counters = {};
         asset_sound = {};
-        dir_ = std::filesystem::temp_directory_path() /
-               ("lottery_test_" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(dir_);
         for (int i = 0; i < 3; ++i) {
-            const std::string path = (dir_ / ("se" + std::to_string(i) + ".wav")).string();
-            write_wav(path, 500);
+            const std::string path = dir_ / ("se" + std::to_string(i) + ".wav");
+            ASSERT_TRUE(support::write_wav(path, 500));
             asset_sound.se_horyu[i] = kit_load_sound(path.c_str(), 3);
             ASSERT_GT(asset_sound.se_horyu[i], 0);
         }
     }
-    void TearDown() override {
-        kit_shutdown();
-        std::filesystem::remove_all(dir_);
-    }
-
     // Which of the three result sounds play, by result code: "1--" the miss's alone, "---" none.
     static std::string sounds_playing() {
         std::string s;
@@ -72,7 +46,7 @@ protected:
         return s;
     }
 
-    std::filesystem::path dir_;
+    const support::ScratchDir dir_{"lottery_test"};
 };
 
 // Both pockets' lotteries, so every case runs on each twin.
@@ -113,7 +87,7 @@ TEST_F(Lottery, DrawnResultFollowsTheRandomValueAndPlaysItsSound) {
             EXPECT_EQ(p.list[0], 1) << "an older entry was overwritten";
             EXPECT_EQ(p.list[1], c.result);
             EXPECT_EQ(p.list[2], 0);
-            EXPECT_EQ(sys::rand_state(), one_step(s)) << "exactly one value is drawn";
+            EXPECT_EQ(sys::rand_state(), rand_step(s)) << "exactly one value is drawn";
             EXPECT_EQ(sounds_playing(), c.sounds);
         }
         EXPECT_EQ(pockets[0].num == p.num ? dentyu_queue.dentyu_num1 : horyu_queue.horyu_num1, 0)
@@ -135,7 +109,7 @@ TEST_F(Lottery, FullQueueConsumesOneValueAndChangesNothingElse) {
             p.chusen(kind);
             EXPECT_EQ(*p.num, 4);
             for (int i = 0; i < 4; ++i) EXPECT_EQ(p.list[i], full[i]) << "entry " << i;
-            EXPECT_EQ(sys::rand_state(), one_step(s));
+            EXPECT_EQ(sys::rand_state(), rand_step(s));
             EXPECT_EQ(sounds_playing(), "---");
         }
     }
@@ -171,6 +145,26 @@ TEST_F(Lottery, ForcedKindsEnterTheirResultWithoutADraw) {
             EXPECT_EQ(p.list[0], c.result);
             EXPECT_EQ(sys::rand_state(), 12345u) << "a forced entry drew a value";
             EXPECT_EQ(sounds_playing(), c.sounds);
+        }
+    }
+}
+
+TEST_F(Lottery, AResultSoundPlaysOnceAndEnds) {
+    // The sounds last 500 ms: played once they are over after 600 ms, looped they would still sound.
+    for (const Pocket& p : pockets) {
+        for (int kind : {-1, 0, 1, 2}) {
+            SCOPED_TRACE(std::string(p.name) + " kind=" + std::to_string(kind));
+            for (int i = 0; i < 3; ++i) kit_stop_sound(asset_sound.se_horyu[i]);
+            horyu_queue = {};
+            dentyu_queue = {};
+            p.chusen(kind);
+            ASSERT_EQ(*p.num, 1);
+            const int handle = asset_sound.se_horyu[p.list[0] - 1];
+            EXPECT_EQ(kit_is_sound_playing(handle), 1);
+            headless::advance_clock(400);
+            EXPECT_EQ(kit_is_sound_playing(handle), 1) << "played from its start";
+            headless::advance_clock(200);
+            EXPECT_EQ(sounds_playing(), "---");
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "common/settings.h"
 #include "test_physics_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -18,11 +19,12 @@ protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         board_init_walls();
-        const std::filesystem::path old = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(ZENTORA_SOURCE_DIR) / "content");
-        game_settings.stage_dialog_f = 0;
-        const int32_t got = stage_load();
-        std::filesystem::current_path(old);
+        int32_t got = -1;
+        {
+            const support::InFolder in_content(std::filesystem::path(ZENTORA_SOURCE_DIR) / "content");
+            game_settings.stage_dialog_f = 0;
+            got = stage_load();
+        }
         ASSERT_EQ(got, 0);
         int nails = 0;
         for (int j = 0; j < nail_slots; ++j) nails += nail_table.nail_kind[j] != 0;
@@ -134,6 +136,25 @@ TEST_F(PhysicsBoard, LaunchedBallsLeaveOnlyThroughPocketsAndTheBottom) {
     EXPECT_GT(total.bottom, 0);
     EXPECT_EQ(haraidashi_state.haraidashi_total, 3 * total.heso + 2 * total.dentyu);
     EXPECT_EQ(play_counters.mochidama, 0);  // launched balls never become held balls
+}
+
+TEST_F(PhysicsBoard, ABallAtTheOpenAttackersRightPlateAndANailTakesThePlate) {
+    // Beside the right plate the row of attacker nails runs down to it: a ball there touches both.
+    attacker_state.attacker_open = 1;
+    put_ball(0, 1, 760.0f, 822.0f, 0.5f, 1.0f);
+    float nearest = 1e9f;
+    for (int j = 0; j < nail_slots; ++j) {
+        if (nail_table.nail_kind[j] != 1 && nail_table.nail_kind[j] != 3) continue;
+        const float dx = 760.0f - nail_table.nail_x[j], dy = 822.0f - nail_table.nail_y[j];
+        nearest = std::fmin(nearest, std::sqrt(dx * dx + dy * dy));
+    }
+    ASSERT_LE(nearest, 11.0f) << "no nail within reach: the place no longer shows the priority";
+    ball_move();
+    EXPECT_EQ(ball_table.ball_hit_kind[0], 4);
+    EXPECT_EQ(ball_table.ball_hit_no[0], 2);
+    EXPECT_FLOAT_EQ(ball_table.ball_vx[0], -0.2f);
+    EXPECT_FLOAT_EQ(ball_table.ball_x[0], 753.0f - 0.2f);
+    EXPECT_FLOAT_EQ(ball_table.ball_vy[0], 1.0f);  // a contact: no gravity
 }
 
 TEST_F(PhysicsBoard, TrayBallsRollOffTheBottomAndBecomeHeldBalls) {

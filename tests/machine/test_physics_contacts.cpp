@@ -90,8 +90,8 @@ TEST_F(PhysicsContacts, EqualDistanceCirclesMeetTheLowerSlot) {
 }
 
 TEST_F(PhysicsContacts, CircleJustBouncedOnIsSkippedForOneSubStep) {
-    put_wall(3, 500, 500, 100);
-    put_wall(4, 500, 400, 95);  // also close, but no other circle is tried while the skip holds
+    put_wall(3, 500, 500, 100);  // line 8 below the ball: the nearest
+    put_wall(4, 500, 300, 82);   // line 10 above it: a contact of its own, but not tried while the skip holds
     put_ball(0, 1, 500.0f, 392.0f, 0.0f, 1.0f);
     ball_table.ball_hit_kind[0] = 1;
     ball_table.ball_hit_no[0] = 3;
@@ -103,6 +103,18 @@ TEST_F(PhysicsContacts, CircleJustBouncedOnIsSkippedForOneSubStep) {
     EXPECT_EQ(ball_table.ball_hit_kind[0], 1);
     EXPECT_EQ(ball_table.ball_hit_no[0], 3);
     EXPECT_LT(ball_table.ball_vy[0], 0.0f);
+}
+
+TEST_F(PhysicsContacts, WallPushOutStopsAfterTwentySteps) {
+    // Inside a circle of radius 6 the line never gets 11 away: the ball is stepped to the centre and then
+    // to and fro across it, at the centre after every even step from the sixth on.
+    put_wall(0, 500, 500, 6);
+    put_ball(0, 1, 503.0f, 500.0f, 0.0f, 1.0f);
+    ball_move();
+    ASSERT_EQ(ball_table.ball_hit_kind[0], 1);
+    // The position before the motion: 19 or 21 steps would leave it at (499, 499.5).
+    EXPECT_NEAR(ball_table.ball_x[0] - ball_table.ball_vx[0], 500.0f, 1e-3);
+    EXPECT_NEAR(ball_table.ball_y[0] - ball_table.ball_vy[0], 500.0f, 1e-3);
 }
 
 TEST_F(PhysicsContacts, WallBounceSpeedFloorAndLimits) {
@@ -241,6 +253,21 @@ TEST_F(PhysicsContacts, BallOnANailCentreIsPushedTowardPlusXAndPlusY) {
     EXPECT_NEAR(ball_table.ball_x[0], 508.0f, 1e-5);
     EXPECT_NEAR(ball_table.ball_y[0], 508.78f, 1e-4);
     EXPECT_NEAR(ball_table.ball_vy[0], 0.78f, 1e-6);
+}
+
+TEST_F(PhysicsContacts, NailPushOutStopsAfterTwentyPasses) {
+    // Four nails around the ball push it round a cycle of three places, (500,500) -> (501,499) ->
+    // (501,501) -> (500,500), never out of reach of all of them; after 20 passes it stands at (501,501),
+    // after 19 or 22 at (501,499), after 21 at (500,500).
+    put_nail(0, 1, 502.0f, 510.0f);
+    put_nail(1, 1, 510.0f, 498.0f);
+    put_nail(2, 1, 498.0f, 490.0f);
+    put_nail(3, 1, 490.0f, 503.0f);
+    put_ball(0, 1, 500.0f, 500.0f, 0.0f, 1.0f);
+    ball_move();
+    ASSERT_EQ(ball_table.ball_hit_kind[0], 2);
+    EXPECT_NEAR(ball_table.ball_x[0] - ball_table.ball_vx[0], 501.0f, 1e-3);
+    EXPECT_NEAR(ball_table.ball_y[0] - ball_table.ball_vy[0], 501.0f, 1e-3);
 }
 
 TEST_F(PhysicsContacts, NailContactDistanceIsElevenInclusive) {

@@ -17,13 +17,13 @@
 #include "common/asset_handles.h"
 #include "common/flow_records.h"
 #include "common/messages.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/rand_state.h"
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public support::HeadlessKit {
 protected:
     void SetUp() override {
-        headless::enable();
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
+        support::HeadlessKit::SetUp();
         ball_table = {};
         nail_table = {};
         wall_table = {};
@@ -38,8 +38,6 @@ protected:
         asset_sound = {};
         for (int k = 0; k < 10; ++k) asset_sound.se_horyu[k] = asset_sound.se_game[k] = -1;
     }
-
-    void TearDown() override { kit_shutdown(); }
 
     static void put_ball(int slot, int32_t state, float x, float y, float vx, float vy) {
         ball_table.ball_state[slot] = state;
@@ -62,7 +60,4 @@ protected:
         nail_table.nail_x[slot] = x;
         nail_table.nail_y[slot] = y;
     }
-
-    // The generator's state after one more draw from s.
-    static uint32_t one_draw_after(uint32_t s) { return s * 214013u + 2531011u; }
 };

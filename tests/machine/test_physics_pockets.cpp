@@ -1,14 +1,13 @@
 // The pocket and edge tests after the motion: start pocket, tulip pocket, open attacker, the board's
 // edges with the tray ball that becomes a held ball, and the lotteries the two lottery pockets draw.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "test_physics_fixture.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/wav.h"
 
 namespace {
 
@@ -82,9 +81,44 @@ TEST_F(PhysicsPockets, EntriesEdgesAndTheirCounts) {
         EXPECT_EQ(haraidashi_state.haraidashi_total, pay) << c.what;
         EXPECT_EQ(attacker_state.attacker_count, c.want == Where::attacker ? 5 : 4) << c.what;
         EXPECT_EQ(play_counters.mochidama, c.want == Where::off_board && c.state == 2 ? 8 : 7) << c.what;
-        EXPECT_EQ(sys::rand_state(), lottery ? one_draw_after(777u) : 777u) << c.what;
+        EXPECT_EQ(sys::rand_state(), lottery ? rand_step(777u) : 777u) << c.what;
         EXPECT_EQ(horyu_queue.horyu_num1, c.want == Where::heso ? 1 : 0) << c.what;
         EXPECT_EQ(dentyu_queue.dentyu_num1, c.want == Where::dentyu ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(PhysicsPockets, AttackerCountsOnlyBallsSlowerThanOneTenthEitherWay) {
+    // The floor plate turns vy into vy x -0.4 with no gravity, so -0.25 and 0.25 leave at exactly 0.1
+    // and -0.1 (0.25 x 0.4 is exact in single precision), and the ball stands at y = 838 within the
+    // pocket's rectangle.
+    struct Case {
+        const char* what;
+        float y, vy;   // before the sub-step
+        float used_vy; // the velocity of the motion
+        bool counted;
+    };
+    const Case cases[] = {
+        {"rising fast through the rectangle", 837.0f, -2.0f, -1.97f, false},
+        {"put back downward at exactly 0.1", 845.0f, -0.25f, 0.1f, false},
+        {"put back upward at exactly -0.1", 845.0f, 0.25f, -0.1f, false},
+        {"put back downward just below 0.1", 845.0f, -0.24f, -0.24f * -0.4f, true},
+        {"put back upward just below 0.1", 845.0f, 0.24f, 0.24f * -0.4f, true},
+    };
+    for (const Case& c : cases) {
+        ball_table = {};
+        attacker_state = {};
+        haraidashi_state = {};
+        attacker_state.attacker_open = 1;
+        put_ball(0, 1, 700.0f, c.y, 0.0f, c.vy);
+        ball_move();
+        EXPECT_EQ(attacker_state.attacker_count, c.counted ? 1 : 0) << c.what;
+        EXPECT_EQ(haraidashi_state.haraidashi_total, c.counted ? 15 : 0) << c.what;
+        if (!c.counted) {
+            ASSERT_EQ(ball_table.ball_state[0], 1) << c.what;
+            EXPECT_EQ(ball_table.ball_vy[0], c.used_vy) << c.what;
+            const int y = static_cast<int>(ball_table.ball_y[0]);
+            EXPECT_TRUE(y >= 831 && y <= 839) << c.what << ": Y " << y << " is outside the rectangle";
+        }
     }
 }
 
@@ -104,7 +138,7 @@ TEST_F(PhysicsPockets, FullQueueStillDrawsAndPays) {
         ball_move();
         EXPECT_EQ(ball_table.ball_state[0], 0) << c.what;
         EXPECT_EQ(haraidashi_state.haraidashi_total, c.pay) << c.what;
-        EXPECT_EQ(sys::rand_state(), one_draw_after(4242u)) << c.what;
+        EXPECT_EQ(sys::rand_state(), rand_step(4242u)) << c.what;
         EXPECT_EQ(horyu_queue.horyu_num1, 4) << c.what;
         EXPECT_EQ(dentyu_queue.dentyu_num1, 4) << c.what;
     }
@@ -137,7 +171,7 @@ TEST_F(PhysicsPockets, TwoBallsInOneSubStepBothCount) {
     EXPECT_EQ(ball_table.ball_state[0], 0);
     EXPECT_EQ(ball_table.ball_state[4], 0);
     EXPECT_EQ(haraidashi_state.haraidashi_total, 5);
-    EXPECT_EQ(sys::rand_state(), one_draw_after(one_draw_after(5u)));
+    EXPECT_EQ(sys::rand_state(), rand_step(rand_step(5u)));
 }
 
 TEST_F(PhysicsPockets, FreedBallIsNoLongerMovedOrMet) {
@@ -153,25 +187,11 @@ TEST_F(PhysicsPockets, FreedBallIsNoLongerMovedOrMet) {
     EXPECT_EQ(ball_table.ball_y[0], y0);
 }
 
-// A one-second silent WAV, enough for the kit to load and play.
-void write_silent_wav(const std::filesystem::path& p) {
-    const uint32_t rate = 22050, samples = 22050;
-    std::ofstream f(p, std::ios::binary);
-    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4); u32(36 + samples * 2); f.write("WAVE", 4);
-    f.write("fmt ", 4); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-    f.write("data", 4); u32(samples * 2);
-    const std::string zeros(samples * 2, '\0');
-    f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-}
-
 TEST_F(PhysicsPockets, AttackerEntryPlaysItsSound) {
-    const std::filesystem::path wav =
-        std::filesystem::temp_directory_path() / ("physics_entry_" + std::to_string(::getpid()) + ".wav");
-    write_silent_wav(wav);
-    asset_sound.se_game[1] = kit_load_sound(wav.string().c_str(), 3);
-    std::filesystem::remove(wav);
+    const support::ScratchDir dir("physics_entry");
+    const std::string wav = dir / "entry.wav";
+    ASSERT_TRUE(support::write_wav(wav, 1000, 22050, 0));  // silent, a second long
+    asset_sound.se_game[1] = kit_load_sound(wav.c_str(), 3);
     ASSERT_GE(asset_sound.se_game[1], 0);
     ASSERT_EQ(kit_is_sound_playing(asset_sound.se_game[1]), 0);
 

@@ -438,7 +438,7 @@ TEST_F(BoardTest, KitDialogsSaveAndLoadByTypedName) {
     stage_save();
     EXPECT_EQ(read_file("user_stage/stg.bdl"), "ZENTORA-MAX Ver 1.1 40 50 1 ");
 
-    std::filesystem::copy_file(dir_ / "user_stage/stg.bdl", dir_ / "data/stg.bdl");
+    std::filesystem::copy_file(dir_.path() / "user_stage/stg.bdl", dir_.path() / "data/stg.bdl");
     nail_table = {};
     type_stg_and_enter();
     game_settings.stage_dialog_f = 1;

@@ -15,10 +15,10 @@
 #include "common/flow_records.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "tests/support/headless_kit.h"
 #include "tests/support/rand_state.h"
 
 namespace {
-
 
 class Tulip : public ::testing::Test {
 protected:
@@ -26,12 +26,7 @@ protected:
     void TearDown() override { kit_shutdown(); }
 
     void start(uint32_t clock) {
-        headless::enable(clock);
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
-        kit_set_draw_target(kit_back_buffer);
-        game_settings = {};
-        game_settings.screen_w = game_settings.screen_h = 1024;
+        ASSERT_TRUE(support::start_headless_kit(clock));
         direc_state = {};
         asset_pic = {};
         attacker_state = {};
@@ -65,7 +60,7 @@ TEST_F(Tulip, OpenTimeComesFromGetRandAndLastsThatManyTicksThenOneClosedTick) {
         EXPECT_EQ(dentyu_state.dentyu_open, 1) << "opens at the first tick";
         EXPECT_EQ(dentyu_state.dentyu_count, c.ticks);
         EXPECT_EQ(dentyu_state.dentyu_time, timeGetTime());
-        EXPECT_EQ(sys::rand_state(), s * 214013u + 2531011u) << "one value per opening";
+        EXPECT_EQ(sys::rand_state(), rand_step(s)) << "one value per opening";
         std::string seen;
         for (int t = 0; t < c.ticks + 1; ++t) {
             headless::advance_clock(1000);
@@ -74,6 +69,26 @@ TEST_F(Tulip, OpenTimeComesFromGetRandAndLastsThatManyTicksThenOneClosedTick) {
         }
         EXPECT_EQ(seen, std::string(static_cast<size_t>(c.ticks - 1), 'o') + "-o")
             << "open for its ticks, closed for one, then open again";
+    }
+}
+
+TEST_F(Tulip, OnlyAnOpeningTickDrawsARandomValue) {
+    shoot_right();
+    dentyu_state.dentyu_time = timeGetTime() - 1000;
+    sys::set_rand_state(state_before(32767));  // get_rand(2) gives 2: open for three ticks
+    // Ticks: opening, count-downs to 2 and 1, closing, opening again; a frame between ticks draws nothing.
+    const char* const tick[] = {"opening", "count-down", "count-down", "closing", "opening"};
+    const int draws[] = {1, 0, 0, 0, 1};
+    for (int t = 0; t < 5; ++t) {
+        SCOPED_TRACE(std::string(tick[t]) + " tick " + std::to_string(t));
+        const uint32_t s = sys::rand_state();
+        dentyu_update();
+        EXPECT_EQ(sys::rand_state(), draws[t] ? rand_step(s) : s);
+        EXPECT_EQ(dentyu_state.dentyu_open, t == 3 ? 0 : 1);
+        headless::advance_clock(500);
+        dentyu_update();
+        EXPECT_EQ(sys::rand_state(), draws[t] ? rand_step(s) : s) << "half a second later";
+        headless::advance_clock(500);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/kit.h"
 #include "common/flow_records.h"
 #include "common/settings.h"
+#include "tests/support/headless_kit.h"
 
 namespace panels_test {
 
@@ -83,17 +84,11 @@ constexpr uint32_t black = 0x000000, white = 0xFFFFFF, green = 0x00FF00, red = 0
                    yellow = 0xFFFF00, frame_grey = 0x404040, ghost_grey = 0x505050, blue = 0x0000FF;
 
 // The kit and the fonts as start-up leaves them, and every record the panels read at zero.
-class PanelTest : public ::testing::Test {
+class PanelTest : public support::HeadlessKit {
 protected:
+    uint32_t clock_start() const override { return 100000; }
     void SetUp() override {
-        headless::enable(100000);
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
-        kit_set_font_size(20);
-        kit_set_font_thickness(3);
-        game_settings = {};
-        game_settings.screen_w = game_settings.screen_h = 1024;
-        game_settings.font_big = CreateFontToHandle(nullptr, 32, -1, -1, -1, -1, 0, -1);
+        support::HeadlessKit::SetUp();
         ASSERT_NE(game_settings.font_big, -1);
         play_counters = {};
         rireki_table = {};
@@ -102,7 +97,6 @@ protected:
         hassha_state = {};
         panel_state = {};
     }
-    void TearDown() override { kit_shutdown(); }
 };
 
 }  // namespace panels_test

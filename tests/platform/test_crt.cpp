@@ -1,7 +1,6 @@
 // The bounded C-library functions: fopen_s (Windows names, text-mode reading), fscanf_s (sizes after
 // string arguments, C's conversion rules), strcpy_s and strcat_s (no overrun, emptied on overflow).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "platform/crt.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -20,18 +20,7 @@ namespace {
 
 class CrtFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_cwd_ = fs::current_path();
-        char tmpl[] = "/tmp/crt_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        fs::current_path(root_);
-        fs::create_directories(root_ / "data");
-    }
-    void TearDown() override {
-        fs::current_path(old_cwd_);
-        fs::remove_all(root_);
-    }
+    void SetUp() override { fs::create_directories(root_ / "data"); }
     void write(const std::string& rel, const std::string& bytes) {
         std::ofstream(root_ / rel, std::ios::binary) << bytes;
     }
@@ -49,7 +38,9 @@ protected:
         scan(f);
         fclose(f);
     }
-    fs::path old_cwd_, root_;
+    const support::ScratchDir scratch_{"crt_test"};
+    const fs::path root_ = scratch_.path();
+    const support::InFolder in_root_{root_};
 };
 
 // ---- fopen_s ----

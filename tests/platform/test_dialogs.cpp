@@ -2,7 +2,6 @@
 // filtered list, typing, the default extension, the replace question, cancelling, bounds, and the
 // game's frame put back afterwards.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,6 +14,8 @@
 #include "platform/keycodes.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using headless::Event;
@@ -43,14 +44,14 @@ struct Script {
             const char l = up ? static_cast<char>(c - 'A' + 'a') : c;
             int code = 0;
             bool shift = up;
-            if (const char* p = std::strchr(row1, l); p && l) code = 0x10 + static_cast<int>(p - row1);
-            else if (const char* q = std::strchr(row2, l); q && l) code = 0x1E + static_cast<int>(q - row2);
-            else if (const char* r = std::strchr(row3, l); r && l) code = 0x2C + static_cast<int>(r - row3);
+            if (const char* p = std::strchr(row1, l); p && l) code = kit_key::q + static_cast<int>(p - row1);
+            else if (const char* q = std::strchr(row2, l); q && l) code = kit_key::a + static_cast<int>(q - row2);
+            else if (const char* r = std::strchr(row3, l); r && l) code = kit_key::z + static_cast<int>(r - row3);
             else if (l >= '1' && l <= '9') code = kit_key::key1 + (l - '1');
             else if (l == '0') code = kit_key::key0;
-            else if (l == '.') code = 0x34;
-            else if (l == '-') code = 0x0C;
-            else if (l == '_') { code = 0x0C; shift = true; }
+            else if (l == '.') code = kit_key::period;
+            else if (l == '-') code = kit_key::minus;
+            else if (l == '_') { code = kit_key::minus; shift = true; }
             ASSERT_NE(code, 0) << "no key for " << c;
             tap(code, shift);
         }
@@ -68,27 +69,15 @@ struct Script {
 constexpr char bdl_filter[] = "bdlファイル (*.bdl)\0*.bdl\0";
 constexpr char two_filters[] = "bdlファイル (*.bdl)\0*.bdl\0text (*.bdl;*.TXT)\0*.bdl;*.TXT\0";
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public support::BareKit {
 protected:
     void SetUp() override {
-        old_cwd_ = fs::current_path();
-        char tmpl[] = "/tmp/dialog_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        fs::current_path(root_);
         for (const char* f : {"data/b.bdl", "data/A.BDL", "data/c.txt", "user_stage/old.bdl"}) {
             fs::create_directories((root_ / f).parent_path());
             std::ofstream(root_ / f) << "ZENTORA-MAX Ver 1.1 ";
         }
         fs::create_directories(root_ / "data/sub.bdl");  // a folder is never listed
-        headless::enable();
-        kit_set_screen_mode(1024, 1024, 32, 60);
-        ASSERT_EQ(kit_startup(), 0);
-    }
-    void TearDown() override {
-        kit_shutdown();
-        fs::current_path(old_cwd_);
-        fs::remove_all(root_);
+        support::BareKit::SetUp();
     }
     // The record as the game fills it for the stage files.
     OPENFILENAMEA record(const char* dir, bool save, const char* filter = bdl_filter) {
@@ -104,9 +93,24 @@ protected:
         o.lpstrDefExt = "bdl";
         return o;
     }
-    fs::path old_cwd_, root_;
+    const support::ScratchDir scratch_{"dialog_test"};
+    const fs::path root_ = scratch_.path();
+    const support::InFolder in_root_{root_};
     char file_[264] = {};
 };
+
+// The headless host has nobody at the keyboard: a dialog that gets no input gives up, cancelled, after a
+// minute of frames rather than waiting for ever.
+TEST_F(DialogTest, WithNobodyAtTheKeyboardTheDialogGivesUpAfterAMinute) {
+    OPENFILENAMEA o = record("data", false);
+    Script s;
+    const uint32_t start = timeGetTime();
+    EXPECT_EQ(GetOpenFileNameA(&o), 0);
+    const uint32_t waited = timeGetTime() - start;
+    EXPECT_GE(waited, 59000u);
+    EXPECT_LE(waited, 61000u);
+    EXPECT_STREQ(file_, "");
+}
 
 struct ListCase {
     const char* filter;

@@ -210,6 +210,28 @@ TEST_F(ScreenSave, WritesTheRectangleWithoutItsRightAndBottomEdges) {
     EXPECT_EQ(bmp.pixel(100, 100), 0x101010u);
 }
 
+// A check view's screen picture is taken after its frame was flipped: the back buffer still holds
+// the frame presented last.
+TEST_F(ScreenSave, AfterAFlipSavesTheFramePresentedLast) {
+    fill_screen(0x203040);
+    kit_draw_box(100, 200, 400, 260, 0xffee00, 1);
+    kit_draw_circle(700, 700, 50, 0x00ff80, 1);
+    ASSERT_EQ(kit_flip_screen(), 0);
+    const std::vector<uint32_t> shown = headless::last_frame();
+    const std::string file = path("shown.bmp");
+    ASSERT_EQ(kit_save_screen(0, 0, 1023, 1023, file.c_str(), 0, 80, 1, -1), 0);
+    Bmp bmp;
+    ASSERT_TRUE(bmp.read(file));
+    int bad = 0;
+    for (int y = 0; y < 1023; ++y)
+        for (int x = 0; x < 1023; ++x)
+            if (bmp.pixel(x, y) != shown[static_cast<size_t>(y) * 1024 + x] && ++bad <= 5)
+                ADD_FAILURE() << "pixel (" << x << "," << y << ") saved " << std::hex << bmp.pixel(x, y) << ", shown "
+                              << shown[static_cast<size_t>(y) * 1024 + x];
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(bmp.pixel(150, 230), 0xffee00u);
+}
+
 TEST_F(ScreenSave, BadRequestsFail) {
     EXPECT_EQ(kit_save_screen(0, 0, 10, 10, path("no/such/folder/x.bmp").c_str(), 0, 80, 1, -1), -1);
     EXPECT_EQ(kit_save_screen(10, 10, 10, 20, path("empty.bmp").c_str(), 0, 80, 1, -1), -1);

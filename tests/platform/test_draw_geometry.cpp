@@ -183,6 +183,53 @@ TEST_F(Geometry, ScaledAboutThePivot) {
         }
 }
 
+// The gimmick's turned copies: a wide picture with alpha turned about its left middle point by the
+// wings' angle, the half turn (3.1415, not pi) and their single-precision sums. Every screen pixel shows
+// the picture's pixel under its centre mapped back through the turn, or the ground where that centre
+// falls outside the picture; a centre within a hair of a pixel edge may take the pixel on either side.
+TEST_F(Geometry, TurnedAtTheGimmicksAnglesShowsThePixelUnderEachCentre) {
+    constexpr int w = 24, h = 8, cx = 0, cy = 4, at_x = 32, at_y = 30;
+    const int wing = kit_make_canvas(w, h, 1);
+    kit_set_draw_target(wing);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) kit_draw_pixel(x, y, tile(x % 12, y) ^ (x >= 12 ? 0x003300u : 0u));
+    kit_set_draw_target(kit_back_buffer);
+    const float open = 1.036695f, half = 3.1415f;
+    const double angles[] = {open, -open, half, static_cast<float>(half - open), static_cast<float>(open + half)};
+    for (double a : angles) {
+        SCOPED_TRACE(testing::Message() << "angle " << a);
+        fill_screen(bg);
+        ASSERT_EQ(kit_draw_picture_rotated(at_x, at_y, cx, cy, 1.0, a, wing, 1, 0), 0);
+        int bad = 0, inside = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double dx = x + 0.5 - at_x, dy = y + 0.5 - at_y;
+                const double u = std::cos(a) * dx + std::sin(a) * dy + cx;
+                const double v = -std::sin(a) * dx + std::cos(a) * dy + cy;
+                auto options = [](double t) {
+                    const double f = std::floor(t), eps = 1.0 / 256;
+                    std::vector<int> o{static_cast<int>(f)};
+                    if (t - f < eps) o.push_back(static_cast<int>(f) - 1);
+                    if (f + 1 - t < eps) o.push_back(static_cast<int>(f) + 1);
+                    return o;
+                };
+                bool ok = false;
+                for (int i : options(u))
+                    for (int j : options(v)) {
+                        const bool in = i >= 0 && j >= 0 && i < w && j < h;
+                        const uint32_t want = in ? (tile(i % 12, j) ^ (i >= 12 ? 0x003300u : 0u)) : bg;
+                        ok = ok || screen_pixel(x, y) == want;
+                    }
+                if (screen_pixel(x, y) != bg) ++inside;
+                if (!ok && ++bad <= 5)
+                    ADD_FAILURE() << "pixel (" << x << "," << y << ") is " << std::hex << screen_pixel(x, y)
+                                  << ", its centre maps to " << u << "," << v;
+            }
+        EXPECT_EQ(bad, 0);
+        EXPECT_NEAR(inside, w * h, w + h) << "the turned picture covers about its own area";
+    }
+}
+
 TEST_F(Geometry, RotatedSubPictureShowsOnlyItsRectangle) {
     const int sub = kit_make_sub_picture(2, 1, 3, 2, pic_);
     fill_screen(bg);

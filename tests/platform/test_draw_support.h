@@ -6,15 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
-
-#include <unistd.h>
 
 #include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/scratch_dir.h"
 
 namespace draw_test {
 
@@ -37,30 +36,17 @@ inline uint32_t picture_pixel(int handle, int x, int y) {
     return reinterpret_cast<const uint32_t*>(row)[s->pic.x + x];
 }
 
-// A kit on the headless host with a w x h back buffer, filled with fill_color.
-class KitFixture : public ::testing::Test {
+// A kit on the headless host with a small back buffer, and a folder for picture files.
+class KitFixture : public support::BareKit {
 protected:
     virtual int screen_size() const { return 64; }
-    void SetUp() override {
-        headless::enable(0);
-        kit_set_screen_mode(screen_size(), screen_size(), 32, 60);
-        ASSERT_EQ(kit_startup(), 0);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("zentora_draw_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        kit_shutdown();
-        std::filesystem::remove_all(dir_);
-    }
+    Screen screen() const override { return {screen_size(), screen_size()}; }
     void fill_screen(uint32_t color) {
         kit_set_draw_target(kit_back_buffer);
         kit_set_background_color((color >> 16) & 0xff, (color >> 8) & 0xff, color & 0xff);
         ASSERT_EQ(kit_clear_screen(), 0);
     }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const { return dir_ / name; }
 
     // Writes a PNG whose pixel (x, y) is argb(x, y) (0xAARRGGBB, not premultiplied). Without alpha the
     // file has no alpha channel at all and the alpha byte is ignored.
@@ -84,7 +70,7 @@ protected:
         return p;
     }
 
-    std::filesystem::path dir_;
+    support::ScratchDir dir_{"zentora_draw"};
 };
 
 }  // namespace draw_test

@@ -1,25 +1,22 @@
 // The headless host's virtual clock and life cycle: flips and waits move time, nothing else does.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <string>
 
 #include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/wav.h"
 
 namespace {
 
-class HostClock : public ::testing::Test {
+class HostClock : public support::BareKit {
 protected:
-    void SetUp() override {
-        headless::enable(5000);
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
-    }
-    void TearDown() override { kit_shutdown(); }
+    uint32_t clock_start() const override { return 5000; }
 };
 
 TEST_F(HostClock, SixtyFlipsAreOneSecondInSteps_of16Or17) {
@@ -59,31 +56,10 @@ TEST_F(HostClock, ClockWrapsLikeTheSystemClock) {
     EXPECT_EQ(timeGetTime(), 16u);
 }
 
-// A half-second mono WAV written by hand (16-bit PCM at 48000 Hz), in a temporary folder.
-std::string write_half_second_wav() {
-    std::string path = (std::filesystem::temp_directory_path() / "host_clock_half_second.wav").string();
-    const uint32_t rate = 48000, frames = rate / 2, data_bytes = frames * 2;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + data_bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(data_bytes);
-    for (uint32_t i = 0; i < frames; ++i) u16(static_cast<uint16_t>((i % 100) * 300));
-    return path;
-}
-
 TEST_F(HostClock, SoundsPlayForTheirLengthInVirtualTime) {
-    std::string path = write_half_second_wav();
+    const support::ScratchDir dir("host_clock");
+    const std::string path = dir / "half_second.wav";
+    ASSERT_TRUE(support::write_wav(path, 500, 48000));
     int sound = kit_load_sound(path.c_str(), 3);
     ASSERT_GT(sound, 0);
     ASSERT_EQ(kit_play_sound(sound, 1), 0);
@@ -97,7 +73,6 @@ TEST_F(HostClock, SoundsPlayForTheirLengthInVirtualTime) {
     EXPECT_EQ(kit_is_sound_playing(sound), 1);
     kit_wait_ms(500);
     EXPECT_EQ(kit_is_sound_playing(sound), 0);
-    std::filesystem::remove(path);
 }
 
 TEST(HostLife, SettingsOnlyBeforeStartupAndShutdownIsSafeTwice) {

@@ -6,20 +6,13 @@
 #include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
+#include "tests/support/headless_kit.h"
 
 namespace {
 
 using kit_internal::kit;
 
-class HostConsole : public ::testing::Test {
-protected:
-    void SetUp() override {
-        headless::enable(0);
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
-    }
-    void TearDown() override { kit_shutdown(); }
-};
+using HostConsole = support::BareKit;
 
 TEST_F(HostConsole, PrintfTextSplitsIntoLinesWithTabsAsFourBlanks) {
     EXPECT_FALSE(kit.console_visible);

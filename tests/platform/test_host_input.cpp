@@ -4,27 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/keycodes.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 using headless::Event;
 
-class HostInput : public ::testing::Test {
+class HostInput : public support::BareKit {
 protected:
-    void SetUp() override {
-        headless::enable(0);
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
-    }
-    void TearDown() override { kit_shutdown(); }
 
     static bool key_down(int code) {
         char keys[256];
@@ -32,15 +27,8 @@ protected:
         return keys[code] == 1;
     }
 
-    std::string write_script(const std::string& text) {
-        path_ = std::filesystem::temp_directory_path() /
-                ("host_input_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
-        std::ofstream(path_) << text;
-        return path_.string();
-    }
-    void TearDownScript() { std::filesystem::remove(path_); }
-    std::filesystem::path path_;
+    std::string write_script(const std::string& text) { return scratch_.write("script.txt", text); }
+    support::ScratchDir scratch_{"host_input"};
 };
 
 TEST_F(HostInput, EventsTakeEffectAfterTheirFlip) {
@@ -114,7 +102,6 @@ TEST_F(HostInput, EventFileIsReadLineByLine) {
     EXPECT_EQ(kit_process_messages(), 0);
     kit_flip_screen();
     EXPECT_NE(kit_process_messages(), 0);
-    TearDownScript();
 }
 
 TEST_F(HostInput, BadEventLinesAreReportedWithTheirLineNumber) {
@@ -126,8 +113,7 @@ TEST_F(HostInput, BadEventLinesAreReportedWithTheirLineNumber) {
         EXPECT_FALSE(headless::load_input_file(path, &error)) << line;
         EXPECT_NE(error.find(":2: "), std::string::npos) << error;
         EXPECT_NE(error.find(line), std::string::npos) << error;
-        TearDownScript();
-    }
+        }
     std::string error;
     EXPECT_FALSE(headless::load_input_file("/nonexistent/script.txt", &error));
     EXPECT_FALSE(error.empty());
@@ -145,6 +131,17 @@ TEST(HostKeyNames, NamesMapToDirectInputCodes) {
                         {"LEFT", 0xCB},   {"RIGHT", 0xCD},  {"LSHIFT", 0x2A}, {"escape", 0x01},
                         {"F13", -1},      {"", -1},         {"AA", -1}};
     for (const Row& r : rows) EXPECT_EQ(headless::key_code(r.name), r.code) << r.name;
+}
+
+// A name listed twice in the key table would reach only the first key of it.
+TEST(HostKeyNames, EveryKeyOfTheTableAnswersToItsOwnNames) {
+#define KIT_KEY_NAMED(id, dik, usb, sdl, name, alias)       \
+    EXPECT_EQ(headless::key_code(name), dik) << name;       \
+    if (*alias != '\0') {                                   \
+        EXPECT_EQ(headless::key_code(alias), dik) << alias; \
+    }
+    KIT_KEYS(KIT_KEY_NAMED)
+#undef KIT_KEY_NAMED
 }
 
 TEST_F(HostInput, WheelCountsWholeNotchesAndKeepsThePart) {

@@ -2,7 +2,7 @@
 // pixels through a scaled or letterboxed view.
 #include <gtest/gtest.h>
 
-#include "platform/backend.h"
+#include "platform/host_mapping.h"
 
 namespace {
 

@@ -1,30 +1,23 @@
 // The current-folder service: the host path, bounded by the caller's buffer.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/win32.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 class HostFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() / ("host_folder_test_" + std::to_string(::getpid())) / "ZENTORA dir";
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
-        here_ = std::filesystem::current_path().string();
-    }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_.parent_path());
-    }
-    std::filesystem::path old_, dir_;
-    std::string here_;
+    // The current folder for the test, its name holding a blank.
+    const support::ScratchDir scratch_{"host_folder_test"};
+    const std::filesystem::path dir_ = scratch_.path() / "ZENTORA dir";
+    const bool made_ = std::filesystem::create_directories(dir_);
+    const support::InFolder in_dir_{dir_};
+    const std::string here_ = std::filesystem::current_path().string();
 };
 
 TEST_F(HostFolder, WritesTheFolderWhenItFits) {

@@ -6,16 +6,17 @@
 #include <filesystem>
 #include <fstream>
 #include <cctype>
-#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 // Headers that belong to the kit's side of the line: a name that starts with one of these (any case).
 const char* const forbidden_prefixes[] = {
     "sdl", "cairo", "pango", "sndfile", "theora/", "vorbis/", "ogg/", "iconv.h", "freetype", "ft2build",
-    "fontconfig/", "unistd.h", "sys/", "dirent.h", "fcntl.h", "pthread.h", "dlfcn.h", "signal.h", "termios.h",
+    "fontconfig/", "libyuv", "unistd.h", "sys/", "dirent.h", "fcntl.h", "pthread.h", "dlfcn.h", "signal.h", "termios.h",
     "poll.h", "sched.h", "semaphore.h", "spawn.h", "glob.h", "fnmatch.h", "pwd.h", "grp.h", "netinet/",
     "arpa/", "netdb.h", "windows.h", "dxlib.h"};
 
@@ -129,27 +130,14 @@ TEST(Layering, EveryIncludeLooksDownTheLayers) {
                              << listed(bad);
 }
 
-// A scratch tree of source files, removed again at the end of the test.
-struct ScratchTree {
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("layering_fixture_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                  "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    ScratchTree() { std::filesystem::remove_all(root); }
-    ~ScratchTree() { std::filesystem::remove_all(root); }
-    void write(const std::string& rel, const std::string& text) {
-        std::filesystem::create_directories((root / rel).parent_path());
-        std::ofstream(root / rel) << text;
-    }
-};
-
 TEST(Layering, TheScanFindsWhatItLooksFor) {
-    ScratchTree t;
+    const support::ScratchDir t("layering_fixture");
     t.write("shell/ok.cpp", "#include <cstdio>\n#include \"platform/kit.h\"\n"
                             "// #include <SDL.h> is not an include\n#include \"shell/sdl_free.h\"\n");
     t.write("shell/sub/bad.h", "#pragma once\n  #  include <sys/stat.h>\n");
     t.write("shell/bad.cpp", "#include <vector>\n#include \"cairo.h\"\n#include <SDL2/SDL.h>\n"
                              "#include <unistd.h>\n#include <pthread.h>\n#include <SDL_image.h>\n");
-    std::vector<std::string> bad = violations(t.root, game_folders);
+    std::vector<std::string> bad = violations(t.path(), game_folders);
     std::sort(bad.begin(), bad.end());
     std::vector<std::string> want = {"shell/bad.cpp:2: #include \"cairo.h\"", "shell/bad.cpp:3: #include <SDL2/SDL.h>",
                                      "shell/bad.cpp:4: #include <unistd.h>", "shell/bad.cpp:5: #include <pthread.h>",
@@ -159,7 +147,7 @@ TEST(Layering, TheScanFindsWhatItLooksFor) {
 }
 
 TEST(Layering, AnUpwardOrInternalIncludeIsReportedWithFileAndLine) {
-    ScratchTree t;
+    const support::ScratchDir t("layering_fixture");
     t.write("machine/physics.cpp", "#include \"machine/board.h\"\n#include \"common/messages.h\"\n"
                                    "#include \"shell/game_flow.h\"\n");
     t.write("lcd/reels.cpp", "#include \"machine/lottery.h\"\n#include \"panels/panel_state.h\"\n");
@@ -175,7 +163,7 @@ TEST(Layering, AnUpwardOrInternalIncludeIsReportedWithFileAndLine) {
         "machine/physics.cpp:3: machine/ may not include shell/ (a higher layer): #include \"shell/game_flow.h\"",
         "platform/draw.cpp:2: platform/ may not include common/ (a higher layer): #include \"common/settings.h\"",
     };
-    EXPECT_EQ(layer_violations(t.root), want);
+    EXPECT_EQ(layer_violations(t.path()), want);
 }
 
 }  // namespace

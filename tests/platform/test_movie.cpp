@@ -4,6 +4,8 @@
 #include "test_movie_fixture.h"
 #include "test_sound_fixtures.h"
 
+#include <cairo.h>
+
 #include "platform/win32.h"
 
 namespace {
@@ -149,6 +151,157 @@ TEST_F(Movie, PlayMovieRefusesWhatIsNoMovie) {
     for (int h : {0, -1, canvas, sound, 4242}) EXPECT_EQ(kit_play_movie(h, 1), -1) << h;
 }
 
+// Frame 1 repeated by three empty packets: frames 2 to 4 look as frame 1, whether the frame shown
+// before was frame 0, frame 1 or one of the repeats, and whether frame 1 was ever shown.
+TEST_F(Movie, ARepeatedFrameShowsThePictureBeforeIt) {
+    movie_test::MovieSpec spec;
+    spec.frames = 3;  // shown as frames 0, 1 (and 2 to 4), 5
+    spec.repeats = {0, 3};
+    const std::string file = path("repeats.ogv");
+    ASSERT_TRUE(movie_test::write_movie(file, spec));
+    const int h = kit_load_picture(file.c_str());
+    ASSERT_GT(h, 0);
+    struct Row {
+        std::vector<int> waits;  // ms before each draw
+        std::vector<int> colours;
+    } rows[] = {
+        {{0, 130, 125, 125, 125, 125}, {0, 1, 1, 1, 1, 2}},  // every frame
+        {{400}, {1}},                                       // straight to a repeat
+        {{550, 150}, {1, 2}},
+        {{260, 400}, {1, 2}},
+    };
+    for (const Row& r : rows) {
+        ASSERT_EQ(kit_play_movie(h, 1), 0);
+        for (size_t i = 0; i < r.waits.size(); ++i) {
+            kit_wait_ms(r.waits[i]);
+            EXPECT_EQ(shown(h), r.colours[i]) << "draw " << i << " of a play drawn after " << r.waits[0] << " ms";
+        }
+    }
+}
+
+// Movies of a known content, and their frames as the kit showed them when they were written (the
+// *_frames.png strips, frame k at x = k * width): each picture's top eight rows hold its frame index in
+// 8-pixel blocks, white for a 1 bit, lowest bit first; the rest is a pattern of strong colours and sharp
+// edges that changes with the frame. The cases cover 4:2:0 with the picture at the frame's corner, 4:2:0
+// with the picture at an odd offset and of odd size, 4:2:2 and 4:4:4.
+struct ReferenceCase {
+    const char* name;
+    int w, h;
+    const char* indices;  // the frame index shown at each flip from the play, in base 36
+};
+
+class MovieReference : public Movie, public ::testing::WithParamInterface<ReferenceCase> {
+protected:
+    static std::string fixture(const std::string& file) {
+        return std::string(ZENTORA_SOURCE_DIR) + "/tests/platform/fixtures/" + file;
+    }
+    // The index in the drawn picture's top rows, the picture at (100, 50) of the last frame.
+    static int index_shown(int w) {
+        const auto& frame = headless::last_frame();
+        int index = 0;
+        for (int bit = 0; bit < std::min(5, w / 8); ++bit) {
+            const uint32_t p = frame[static_cast<size_t>(50 + 4) * 640 + 100 + 8 * bit + 4];
+            if (((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3 > 128) index |= 1 << bit;
+        }
+        return index;
+    }
+    // The largest difference of a colour channel between the drawn picture and frame index of the strip.
+    static int difference(cairo_surface_t* strip, int index, int w, int h) {
+        const auto& frame = headless::last_frame();
+        const uint8_t* data = cairo_image_surface_get_data(strip);
+        const int stride = cairo_image_surface_get_stride(strip);
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t want = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[index * w + x];
+                const uint32_t got = frame[static_cast<size_t>(50 + y) * 640 + 100 + x];
+                for (int shift : {16, 8, 0})
+                    worst = std::max(worst, std::abs(static_cast<int>((want >> shift) & 255) - static_cast<int>((got >> shift) & 255)));
+            }
+        return worst;
+    }
+};
+
+TEST_P(MovieReference, ShowsTheSameFrameAtTheSameFlipWithTheSamePixels) {
+    const ReferenceCase& c = GetParam();
+    cairo_surface_t* strip = cairo_image_surface_create_from_png(fixture(std::string(c.name) + "_frames.png").c_str());
+    ASSERT_EQ(cairo_surface_status(strip), CAIRO_STATUS_SUCCESS);
+    const int h = kit_load_picture(fixture(std::string(c.name) + ".ogv").c_str());
+    ASSERT_GT(h, 0);
+    int w = 0, hh = 0;
+    ASSERT_EQ(kit_get_picture_size(h, &w, &hh), 0);
+    ASSERT_EQ(w, c.w);
+    ASSERT_EQ(hh, c.h);
+    const std::string indices = c.indices;
+    // Drawn at every flip; played again and drawn at every third flip only, so that pictures are
+    // decoded on the way but never shown; and played again with a pause of real time before each
+    // flip, so that the decoding runs ahead of the frames instead of behind them.
+    struct Pass {
+        int every;
+        bool pause;
+    };
+    for (const Pass pass : {Pass{1, false}, Pass{3, false}, Pass{1, true}}) {
+        const int every = pass.every;
+        SCOPED_TRACE(testing::Message() << "drawn every " << every << " flips" << (pass.pause ? ", pausing" : ""));
+        ASSERT_EQ(kit_play_movie(h, 1), 0);
+        for (size_t flip = 0; flip < indices.size(); ++flip) {
+            if (pass.pause) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            kit_clear_screen();
+            if (flip % every == 0) kit_draw_picture(100, 50, h, 0);
+            kit_flip_screen();
+            if (flip % every != 0) continue;
+            const int want = static_cast<int>(std::string("0123456789abcdefghijklmnopqrstuvwxyz").find(indices[flip]));
+            const int got = index_shown(c.w);
+            ASSERT_EQ(got, want) << "at flip " << flip;
+            EXPECT_LE(difference(strip, got, c.w, c.h), 2) << "frame " << got << " at flip " << flip;
+        }
+    }
+    cairo_surface_destroy(strip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, MovieReference,
+    ::testing::Values(ReferenceCase{"movie_420", 48, 32, "000112233445566777777777"},  // 30000/1001 a second
+                      ReferenceCase{"movie_420_odd", 37, 21, "000000001111111222222223333333444444444444444"},
+                      ReferenceCase{"movie_422", 40, 22, "00000011111122222233333333333333"},
+                      ReferenceCase{"movie_444", 40, 22, "00000011111122222233333333333333"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The file's streams in any order: the video first, the sound first, or a Skeleton before both.
+std::string order_name(movie_test::MovieSpec::Order order) {
+    switch (order) {
+        case movie_test::MovieSpec::theora_first: return "theora_first";
+        case movie_test::MovieSpec::vorbis_first: return "vorbis_first";
+        case movie_test::MovieSpec::skeleton_first: return "skeleton_first";
+    }
+    return "?";
+}
+
+class MovieStreamOrder : public Movie, public ::testing::WithParamInterface<movie_test::MovieSpec::Order> {};
+
+TEST_P(MovieStreamOrder, PlaysItsPicturesAndItsSound) {
+    movie_test::MovieSpec spec;
+    spec.sound = true;
+    spec.order = GetParam();
+    const std::string file = path("ordered.ogv");
+    ASSERT_TRUE(movie_test::write_movie(file, spec));
+    EXPECT_TRUE(kit_internal::is_movie_file(file));
+    const int h = kit_load_picture(file.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(shown(h), 0);
+    ASSERT_EQ(kit_play_movie(h, 1), 0);
+    kit_wait_ms(600);
+    EXPECT_GT(peak(render(480)), 0.3f) << "the sound track does not play";
+    EXPECT_EQ(shown(h), 4);
+    kit_wait_ms(1000);
+    EXPECT_EQ(shown(h), frame_count - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, MovieStreamOrder,
+                         ::testing::Values(movie_test::MovieSpec::theora_first, movie_test::MovieSpec::vorbis_first,
+                                           movie_test::MovieSpec::skeleton_first),
+                         [](const auto& info) { return order_name(info.param); });
+
 struct FileKindCase {
     const char* name;
     enum { movie, vorbis_only, wav, truncated_movie, missing } kind;
@@ -158,7 +311,7 @@ struct FileKindCase {
 
 class MovieFileKind : public Movie, public ::testing::WithParamInterface<FileKindCase> {};
 
-TEST_P(MovieFileKind, OnlyAnOggWhoseFirstStreamIsTheoraIsAMovie) {
+TEST_P(MovieFileKind, OnlyAnOggWithATheoraStreamIsAMovie) {
     const FileKindCase& c = GetParam();
     std::string p = path(c.name);
     switch (c.kind) {

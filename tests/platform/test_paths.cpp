@@ -1,12 +1,12 @@
 // Windows-style names resolved against the disk: separators, letter case, CP932 names, missing parts.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/paths.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -15,22 +15,13 @@ namespace {
 // A temporary folder made the current folder for the test, as the program's folder is in play.
 class PathsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_cwd_ = fs::current_path();
-        char tmpl[] = "/tmp/paths_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        fs::current_path(root_);
-    }
-    void TearDown() override {
-        fs::current_path(old_cwd_);
-        fs::remove_all(root_);
-    }
     void touch(const std::string& rel) {
         fs::create_directories((root_ / rel).parent_path());
         std::ofstream(root_ / rel) << "x";
     }
-    fs::path old_cwd_, root_;
+    const support::ScratchDir scratch_{"paths_test"};
+    const fs::path root_ = scratch_.path();
+    const support::InFolder in_root_{root_};
 };
 
 struct ResolveCase {

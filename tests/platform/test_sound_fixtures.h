@@ -16,27 +16,17 @@
 #include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/scratch_dir.h"
 
 namespace sound_test {
 
-class KitWithFiles : public ::testing::Test {
+class KitWithFiles : public support::BareKit {
 protected:
-    void SetUp() override {
-        headless::enable(1000);
-        ASSERT_EQ(kit_startup(), 0);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = "zentora_sound_" + std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) c = (c == '/') ? '_' : c;  // parameterised tests have '/' in their names
-        dir_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        kit_shutdown();
-        std::filesystem::remove_all(dir_);
-    }
+    uint32_t clock_start() const override { return 1000; }
+    Screen screen() const override { return {640, 480}; }  // the kit's own default
 
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const { return dir_ / name; }
 
     std::string tone(const std::string& name, kit_internal::SoundFileFormat fmt, int rate, int channels,
                      double seconds, double freq, double amplitude) {
@@ -69,7 +59,7 @@ protected:
     }
 
 private:
-    std::filesystem::path dir_;
+    support::ScratchDir dir_{"zentora_sound"};
 };
 
 inline float mean(const std::vector<float>& v, int channel) {

@@ -3,56 +3,30 @@
 // wanted song that is never started again while it stays wanted.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "lcd/script_state.h"
 #include "platform/headless.h"
+#include "platform/internal.h"
 #include "platform/kit.h"
 #include "shell/assets.h"
 #include "shell/bgm.h"
 #include "common/flow_records.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/wav.h"
 
 namespace {
 
-// A mono 16-bit PCM WAV of a 440 Hz tone.
-void write_wav(const std::string& path, int rate, double seconds) {
-    const uint32_t n = static_cast<uint32_t>(rate * seconds);
-    std::ofstream f(path, std::ios::binary);
-    auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF", 4);
-    u32(36 + n * 2);
-    f.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(static_cast<uint32_t>(rate));
-    u32(static_cast<uint32_t>(rate) * 2);
-    u16(2);
-    u16(16);
-    f.write("data", 4);
-    u32(n * 2);
-    for (uint32_t i = 0; i < n; ++i) {
-        u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate))));
-    }
-}
-
-class Bgm : public ::testing::Test {
+class Bgm : public support::HeadlessKit {
 protected:
+    uint32_t clock_start() const override { return 5000; }
     void SetUp() override {
-        headless::enable(5000);
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("zentora_bgm_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir_);
-        const std::string song = (dir_ / "song.wav").string();
-        write_wav(song, 8000, 0.1);
+        support::HeadlessKit::SetUp();
+        const std::string song = dir_ / "song.wav";
+        ASSERT_TRUE(support::write_wav(song, 100, 8000, 8000));
         for (int& h : asset_sound.bgm_list) {
             h = kit_load_sound(song.c_str(), 1);
             ASSERT_NE(h, -1);
@@ -60,10 +34,6 @@ protected:
         bgm_state = {-1, -1, -1};
         direc_state = {};
         script_state = {};
-    }
-    void TearDown() override {
-        kit_shutdown();
-        std::filesystem::remove_all(dir_);
     }
     static std::vector<int> playing_slots() {
         std::vector<int> out;
@@ -76,7 +46,7 @@ protected:
         direc_state.direc_mode = mode;
         bgm_update();
     }
-    std::filesystem::path dir_;
+    const support::ScratchDir dir_{"zentora_bgm"};
 };
 
 using Slots = std::vector<int>;
@@ -153,6 +123,30 @@ TEST_F(Bgm, APerformancesOwnSoundSilencesTheMusicUntilItEnds) {
     script_state.script_sound_f = 1;
     frame(4);
     EXPECT_EQ(playing_slots(), Slots{}) << "also in the rounds";
+}
+
+TEST_F(Bgm, ASongSilencedByAPerformanceStartsAgainFromItsBeginning) {
+    // The mixer's next output frames, stereo interleaved; the song's tone makes each position differ.
+    auto render = [](int frames) {
+        std::vector<float> out(2 * static_cast<size_t>(frames));
+        kit_internal::mixer_render(out.data(), frames);
+        return out;
+    };
+    frame(7);
+    ASSERT_EQ(playing_slots(), Slots{2});
+    const std::vector<float> start = render(240);
+    float peak = 0.0f;
+    for (float v : start) peak = std::fmax(peak, std::fabs(v));
+    ASSERT_GT(peak, 0.01f) << "the song is silent in the mixer";
+    render(1000);  // about 26 ms into the song
+    script_state.script_sound_f = 1;
+    frame(8);
+    ASSERT_EQ(playing_slots(), Slots{});
+    render(500);
+    script_state.script_sound_f = 0;  // the performance ended in this frame's flow step
+    frame(7);
+    ASSERT_EQ(playing_slots(), Slots{2});
+    EXPECT_EQ(render(240), start) << "the song went on from where it was silenced";
 }
 
 TEST_F(Bgm, WithNothingPlayingASilencedFrameStopsNothing) {

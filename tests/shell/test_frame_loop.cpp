@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "lcd/gimmick.h"
 #include "machine/ball_table.h"
 #include "machine/launcher.h"
 #include "machine/lottery.h"
@@ -19,18 +19,17 @@
 #include "shell/game_main.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "tests/support/headless_kit.h"
 #include "tests/support/rand_state.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
-class FrameLoop : public ::testing::Test {
+class FrameLoop : public support::HeadlessKit {
 protected:
+    uint32_t clock_start() const override { return 100000; }
     void SetUp() override {
-        headless::enable(100000);
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
-        game_settings = {};
-        game_settings.screen_w = game_settings.screen_h = 1024;
+        support::HeadlessKit::SetUp();
         hassha_state = {};
         haraidashi_state = {};
         horyu_queue = {};
@@ -40,8 +39,9 @@ protected:
         attacker_state = {};
         asset_pic = {};
         asset_canvas = {};
+        asset_yaku = {};
+        yaku_anime = {};
     }
-    void TearDown() override { kit_shutdown(); }
 };
 
 
@@ -140,7 +140,8 @@ int solid_canvas(int w, int h, int alpha, int r, int g, int b) {
 
 TEST_F(FrameLoop, OnlyTheBoardCanvasAndTheTrayBallsAreKeptOutOfTheMaskedArea) {
     // A mask that keeps drawing out of the left half, made the way the game makes its mask.
-    const std::string bmp = (std::filesystem::temp_directory_path() / "frame_loop_mask.bmp").string();
+    const support::ScratchDir dir("frame_loop");
+    const std::string bmp = dir / "mask.bmp";
     kit_clear_screen();
     kit_draw_box(0, 0, 512, 1024, kit_get_color(255, 255, 255), 1);
     ASSERT_EQ(kit_save_screen(0, 0, 1024, 1024, bmp.c_str(), 0, 80, 1, -1), 0);
@@ -149,7 +150,6 @@ TEST_F(FrameLoop, OnlyTheBoardCanvasAndTheTrayBallsAreKeptOutOfTheMaskedArea) {
     ASSERT_NE(mask, -1);
     ASSERT_EQ(kit_draw_mask(0, 0, mask, 2), 0);
     kit_set_use_mask(0);
-    std::filesystem::remove(bmp);
     kit_clear_screen();
 
     asset_canvas.board_screen = solid_canvas(1024, 1024, 0, 200, 0, 0);
@@ -223,6 +223,28 @@ TEST_F(FrameLoop, ThePlayPicturesStandAtTheirPlacesAndCoverOneAnotherInOrder) {
         for (const Pixel& p : pixels)
             EXPECT_EQ(back_pixel(p.x, p.y), p.want) << p.what << ", attacker_open " << open;
     }
+}
+
+TEST_F(FrameLoop, TheGimmickStepsOnceAPlayFrameUnderTheBoardCanvas) {
+    kit_create_mask_screen();
+    kit_set_use_mask(0);
+    // The board canvas without alpha: its black LCD opening is left out, the rest covers.
+    asset_canvas.board_screen = solid_canvas(1024, 1024, 0, 10, 10, 10);
+    kit_set_draw_target(asset_canvas.board_screen);
+    kit_draw_box(192, 200, 832, 680, kit_get_color(0, 0, 0), 1);
+    kit_set_draw_target(kit_back_buffer);
+    asset_pic.pic_base = kit_make_canvas(1024, 1024, 1);
+    asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
+    asset_yaku.yaku_p1010 = solid_canvas(660, 38, 1, 0, 200, 200);
+    yaku_anime.yaku_state = 1;
+    yaku_anime.yaku_x = 510;
+    yaku_anime.yaku_y = 400;
+    yaku_anime.yaku_speed_y = 32;
+    draw_play_display();
+    kit_flip_screen();
+    EXPECT_EQ(yaku_anime.yaku_y, 432) << "one step of the drop a frame";
+    EXPECT_EQ(back_pixel(300, 400), 0x00C8C8u) << "the bar inside the LCD opening";
+    EXPECT_EQ(back_pixel(185, 400), 0x0A0A0Au) << "the board covers the bar's end outside it";
 }
 
 TEST_F(FrameLoop, EscReadAfterTheFlipEndsTheLoop) {

@@ -13,18 +13,17 @@
 #include "common/flow_records.h"
 #include "shell/input.h"
 #include "common/settings.h"
+#include "tests/support/headless_kit.h"
 
 namespace {
 
 using headless::Event;
 
-class Input : public ::testing::Test {
+class Input : public support::HeadlessKit {
 protected:
+    uint32_t clock_start() const override { return 100000; }
     void SetUp() override {
-        headless::enable(100000);
-        kit_set_screen_mode(1024, 1024, 16, 60);
-        ASSERT_EQ(kit_startup(), 0);
-        game_settings = {};
+        support::HeadlessKit::SetUp();
         hassha_state = {};
         haraidashi_state = {};
         play_counters = {};
@@ -32,7 +31,6 @@ protected:
         input_state = {};
         panel_state.setsumei_step = 2;
     }
-    void TearDown() override { kit_shutdown(); }
 
     // Events that reach the kit at the next flip; then the flip.
     static void flip_with(std::initializer_list<Event> events) {

@@ -13,6 +13,8 @@
 #include "platform/kit.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/rand_state.h"
 
 namespace {
 
@@ -37,13 +39,8 @@ TEST(RandDeathTest, StartsFromStateOneInAFreshProcess) {
                 "");
 }
 
-// The state whose next draw gives r: the step inverted, with the multiplier's inverse mod 2^32.
-void prime_rand(int32_t r) {
-    uint32_t inv = 214013u;
-    for (int i = 0; i < 5; ++i) inv *= 2u - 214013u * inv;
-    const uint32_t next = static_cast<uint32_t>(r) << 16;
-    sys::set_rand_state((next - 2531011u) * inv);
-}
+// The state whose next draw gives r.
+void prime_rand(int32_t r) { sys::set_rand_state(state_before(r)); }
 
 struct GetRandCase {
     int32_t r, n, expected;
@@ -93,16 +90,7 @@ TEST(GetRand, OverEveryDrawTheValuesAreNearlyEven) {
 
 // ---- screens on the headless host ----
 
-void start_kit() {
-    headless::enable();
-    kit_set_screen_mode(1024, 1024, 16, 60);
-    ASSERT_EQ(kit_startup(), 0);
-    game_settings = {};
-    game_settings.screen_w = 1024;
-    game_settings.screen_h = 1024;
-    game_settings.font_big = CreateFontToHandle(nullptr, 32, -1, -1, -1, -1, 0, -1);
-    game_settings.color_white = static_cast<int32_t>(kit_get_color(255, 255, 255));
-}
+void start_kit() { ASSERT_TRUE(support::start_headless_kit()); }
 
 struct Box {
     int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;  // x1, y1 exclusive
@@ -137,11 +125,7 @@ std::string describe(const Box& b) {
     return s;
 }
 
-class MessageScreen : public ::testing::Test {
-protected:
-    void SetUp() override { start_kit(); }
-    void TearDown() override { kit_shutdown(); }
-};
+using MessageScreen = support::HeadlessKit;
 
 struct MessageCase {
     const char* text;

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/rand_state.h"
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,16 +26,10 @@ protected:
         const fs::path dist = ZENTORA_DIST_DIR;
         if (!fs::exists(dist / "data" / "PIC_BASE" / "back004.png"))
             GTEST_SKIP() << "the generated assets are not in " << dist;
-        dir_ = fs::temp_directory_path() /
-               (std::string("program_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "run");
         // Links keep the copy cheap; a test replaces or removes single links.
         for (const auto& top : fs::directory_iterator(dist))
             if (top.is_directory()) link_tree(top.path(), dir_ / "run" / top.path().filename());
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
     }
 
     static void link_tree(const fs::path& from, const fs::path& to) {
@@ -121,7 +118,8 @@ protected:
         return out;
     }
 
-    fs::path dir_;
+    const support::ScratchDir scratch_{"program"};
+    const fs::path dir_ = scratch_.path();
 };
 
 // 2 loading flips and 256 title flips come before the first play frame.
@@ -283,7 +281,7 @@ TEST_F(Program, AnUnreadableStartFolderEndsSilentlyWithOne) {
 // The generator's state after n values from the start state 1.
 uint32_t rand_state_after(int n) {
     uint32_t s = 1;
-    for (int i = 0; i < n; ++i) s = s * 214013u + 2531011u;
+    for (int i = 0; i < n; ++i) s = rand_step(s);
     return s;
 }
 

@@ -16,7 +16,7 @@ inline uint32_t state_before(int r) {
     for (uint32_t low = 0; low < 0x10000u; ++low) {
         uint32_t next = (static_cast<uint32_t>(r) << 16) | low;
         uint32_t prev = (next - 2531011u) * inverse;
-        if (((prev * 214013u + 2531011u) >> 16 & 0x7FFF) == static_cast<uint32_t>(r)) return prev;
+        if (rand_value_after(prev) == r) return prev;
     }
     return 0;
 }

@@ -1,16 +1,49 @@
 // scratch_dir.h: a temporary folder of a test's own, unique to the process and the instance, so that
-// tests running side by side (ctest -j, the sanitizer build) never share one. Removed with the object.
+// tests running side by side (ctest -j, the sanitizer build) never share one. Removed with the object, or
+// at the latest when the process ends.
 #pragma once
 
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace support {
+
+// The folders still to remove, with the process that made them: a process that leaves through exit()
+// (a death test's child, error_exit) skips the destructors, so what is left goes when the process ends.
+// A forked child inherits the list but never removes its parent's folders.
+struct ScratchRegistry {
+    struct Entry { std::filesystem::path path; pid_t owner; };
+    std::vector<Entry> live;
+
+    static ScratchRegistry& get() {
+        static ScratchRegistry registry;  // made before the handler that reads it is registered
+        static const bool handler = std::atexit(remove_left_over) == 0;
+        (void)handler;
+        return registry;
+    }
+    static void remove_left_over() {
+        std::error_code ec;
+        for (const Entry& e : get().live)
+            if (e.owner == ::getpid()) std::filesystem::remove_all(e.path, ec);
+    }
+    void add(const std::filesystem::path& p) { live.push_back({p, ::getpid()}); }
+    void remove(const std::filesystem::path& p) {
+        for (size_t i = 0; i < live.size(); ++i)
+            if (live[i].path == p) {
+                live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+    }
+};
 
 class ScratchDir {
 public:
@@ -20,10 +53,12 @@ public:
                 (tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
+        ScratchRegistry::get().add(path_);
     }
     ~ScratchDir() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
+        ScratchRegistry::get().remove(path_);
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include "machine/board.h"
+#include "machine/board_geometry.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/scratch_dir.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,19 +24,8 @@ namespace {
 
 const std::filesystem::path dist = ZENTORA_DIST_DIR;
 
-class Assets : public ::testing::Test {
+class Assets : public support::BareKit {
 protected:
-    void SetUp() override {
-        old_dir_ = std::filesystem::current_path();
-        std::filesystem::current_path(dist);
-        headless::enable(0);
-        kit_set_screen_mode(1024, 1024, 32, 60);
-        ASSERT_EQ(kit_startup(), 0);
-    }
-    void TearDown() override {
-        kit_shutdown();
-        std::filesystem::current_path(old_dir_);
-    }
     // The presented screen after drawing picture `path` at (0,0) over a fill colour, with or without
     // transparency.
     std::vector<uint32_t> shot_over(const char* path, uint32_t fill, int trans) {
@@ -50,7 +43,7 @@ protected:
     }
 
 private:
-    std::filesystem::path old_dir_;
+    const support::InFolder in_dist_{dist};
 };
 
 std::vector<char> read_file(const std::filesystem::path& p) {
@@ -90,6 +83,26 @@ TEST_F(Assets, EveryPictureLoadsThroughTheKitAtItsDrawnSize) {
         kit_get_picture_size(h, &w, &hh);
         EXPECT_EQ(w, c.w) << c.path;
         EXPECT_EQ(hh, c.h) << c.path;
+    }
+}
+
+// The pictures of the pockets and the attacker, drawn where the game draws them, cover the areas the
+// physics tests, so a ball is seen going into what takes it.
+TEST_F(Assets, PocketPicturesCoverThePocketsThePhysicsTests) {
+    struct { const char* path; board::Point at; board::Rect area; } cases[] = {
+        {"DATA\\PIC_BASE\\HESO001.png", board::heso_at, board::start_pocket},
+        {"DATA\\PIC_BASE\\DENTYU00.png", board::tulip_at, board::tulip_pocket},
+        {"DATA\\PIC_BASE\\ATTACK001A.png", board::attacker_at, board::attacker_plates},
+    };
+    for (const auto& c : cases) {
+        const int h = kit_load_picture(c.path, 0);
+        ASSERT_GT(h, 0) << c.path;
+        int w = 0, hh = 0;
+        kit_get_picture_size(h, &w, &hh);
+        EXPECT_LE(c.at.x, c.area.x1) << c.path;
+        EXPECT_LE(c.at.y, c.area.y1) << c.path;
+        EXPECT_GE(c.at.x + w, c.area.x2) << c.path;
+        EXPECT_GE(c.at.y + hh, c.area.y2) << c.path;
     }
 }
 
@@ -184,18 +197,19 @@ TEST_F(Assets, DefaultStageFileIsInTheWritersExactForm) {
 }
 
 // Balls touch a nail at 11 px and a wall line at 11 px: a visible nail closer than a ball's width to
-// a wall line would trap balls against it, and one inside a solid wall circle is unreachable.
+// a wall line would trap balls against it, and one inside a solid wall circle is unreachable. The walls
+// are the game's own, as the game start sets them.
 TEST_F(Assets, DefaultNailsKeepABallsWidthFromEveryWallAndSitOnTheBoard) {
-    struct Wall { double x, y, r; bool inside; } walls[] = {
-        {510, 510, 511, true}, {510, 440, 330, false}, {1030, 1040, 300, false}, {-6, 1040, 300, false},
-        {510, 140, 90, false}, {510, 914, 45, false},  {990, 80, 200, false},    {1050, 520, 130, false}};
+    board_init_walls();
     std::string header;
     for (const Nail& n : default_nails(&header)) {
         if (n.kind != 1) continue;
-        for (const Wall& w : walls) {
-            double d = std::hypot(n.x - w.x, n.y - w.y);
-            double gap = w.inside ? w.r - d : d - w.r;
-            EXPECT_GE(gap, 22.0) << "nail " << n.x << "," << n.y << " against wall r " << w.r;
+        for (int i = 0; i < wall_slots; ++i) {
+            const double r = wall_table.wall_r[i];
+            if (r <= 0) continue;
+            const double d = std::hypot(n.x - wall_table.wall_x[i], n.y - wall_table.wall_y[i]);
+            const double gap = i == board::outer_rail ? r - d : d - r;
+            EXPECT_GE(gap, 2.0 * board::ball_r) << "nail " << n.x << "," << n.y << " against wall " << i;
         }
     }
 }
@@ -211,7 +225,12 @@ TEST_F(Assets, FaceIsClearOverNailsAndTheLcdAndOpaqueOverTheFrame) {
             EXPECT_EQ(at(f, int(n.x), int(n.y)), fill) << "face covers nail " << n.x << "," << n.y;
         }
     }
-    for (auto [x, y] : {std::pair{510, 440}, {300, 300}, {700, 600}, {120, 930}})
+    // The opening is the game's LCD window, its corners behind the round frame and its lower edge behind
+    // the lamps: clear just inside its left, right and upper edges.
+    constexpr board::Rect lcd = board::lcd_window;
+    constexpr int mid_x = (lcd.x1 + lcd.x2) / 2, mid_y = (lcd.y1 + lcd.y2) / 2;
+    for (auto [x, y] : {std::pair{510, 440}, {300, 300}, {700, 600}, {120, 930}, {lcd.x1 + 2, mid_y},
+                        {lcd.x2 - 8, mid_y}, {mid_x, lcd.y1 + 2}})
         EXPECT_EQ(at(f, x, y), fill) << "face closed at " << x << "," << y;
     for (auto [x, y] : {std::pair{185, 440}, {836, 440}, {20, 1000}, {510, 150}, {1020, 10}})
         EXPECT_NE(at(f, x, y), fill) << "face open at " << x << "," << y;

@@ -12,19 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class Replay : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               (std::string("replay_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "data");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { fs::create_directories(dir_ / "data"); }
 
     fs::path at(const std::string& name) const { return dir_ / name; }
 
@@ -69,7 +65,8 @@ protected:
         return out;
     }
 
-    fs::path dir_;
+    const support::ScratchDir scratch_{"replay"};
+    const fs::path dir_ = scratch_.path();
 };
 
 constexpr uint32_t black = 0x000000, box_blue = 0x004080, pointer_grey = 0xC8C8C8;

@@ -256,11 +256,13 @@ void draw_face(cairo_t* cr) {
     cairo_fill(cr);
     cairo_restore(cr);
     chrome_ring(cr, f, f.r - 11, f.r, rgb(0xc8a050));
-    // Lamp sockets on the stage, under the lamps the game lights.
-    lamp_socket(cr, 510, 700, 34, 34);
+    // Lamp sockets on the stage, a little larger than the lamps the game lights in them.
+    const board::Oval& rl = board::result_lamp;
+    lamp_socket(cr, rl.x, rl.y, rl.rx + 4, rl.ry + 4);
     for (int i = 0; i < 4; ++i) {
-        lamp_socket(cr, 460 - 30 * i, 700, 11, 18);
-        lamp_socket(cr, 560 + 30 * i, 700, 11, 18);
+        lamp_socket(cr, board::heso_lamp_x[i], board::queue_lamp_y, board::queue_lamp_rx + 3, board::queue_lamp_ry + 3);
+        lamp_socket(cr, board::dentyu_lamp_x[i], board::queue_lamp_y, board::queue_lamp_rx + 3,
+                    board::queue_lamp_ry + 3);
     }
     set(cr, rgb(0xffffff), 0.85);
     text(cr, "保留", "IPAGothic Bold 11", 415, 732, 0);
@@ -361,12 +363,15 @@ void draw_mask(Pic& p) {
     auto in_disc = [](int x, int y, double cx, double cy, double r) {
         return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
     };
+    const Circle& frame = walls[1];
+    const Circle& lower_left = walls[3];
+    const Box& t = tray_window;
     for (int y = 0; y < 1024; ++y)
         for (int x = 0; x < 1024; ++x) {
-            bool w = in_disc(x, y, 510, 440, 330);
-            if (x >= 192 && x < 832 && (y < 200 || (y >= 680 && y < 1023))) w = false;
-            if (in_disc(x, y, -6, 1040, 300)) w = true;
-            if (x >= 53 && x < 183 && y >= 916 && y < 955) w = false;
+            bool w = in_disc(x, y, frame.x, frame.y, frame.r);
+            if (x >= lcd.x1 && x < lcd.x2 && (y < lcd.y1 || (y >= lcd.y2 && y < 1023))) w = false;
+            if (in_disc(x, y, lower_left.x, lower_left.y, lower_left.r)) w = true;
+            if (x >= t.x1 && x < t.x2 && y >= t.y1 && y < t.y2) w = false;
             put(x, y, w);
         }
     cairo_surface_mark_dirty(p.s);
@@ -628,12 +633,12 @@ void write_board_preview(const char* path) {
     cairo_surface_t* black = load("data/PIC_BASE/BLACK01.png");
     cairo_surface_t* back = load("data/PIC_BASE/ekisyo001.png");
     cairo_surface_t* seven = load("data/PIC_NUM/no7.png");
-    blit(cr, black, 192, 200);
+    blit(cr, black, lcd.x1, lcd.y1);
     cairo_save(cr);
-    cairo_rectangle(cr, 192, 200, 640, 480);
+    cairo_rectangle(cr, lcd.x1, lcd.y1, lcd.x2 - lcd.x1, lcd.y2 - lcd.y1);
     cairo_clip(cr);
-    blit(cr, back, 192, 200);
-    for (int x : {195, 408, 621}) blit(cr, seven, x, 200);
+    blit(cr, back, lcd.x1, lcd.y1);
+    for (int x : {195, 408, 621}) blit(cr, seven, x, lcd.y1);
     cairo_restore(cr);
     // Board canvas: background and the normal nails, drawn where the mask is black.
     Pic board = make_pic(1024, 1024);
@@ -672,10 +677,10 @@ void write_board_preview(const char* path) {
         set(cr, rgb(0x808080));
         cairo_fill(cr);
     };
-    oval(510, 700, 30, 30);
+    oval(board::result_lamp.x, board::result_lamp.y, board::result_lamp.rx, board::result_lamp.ry);
     for (int i = 0; i < 4; ++i) {
-        oval(460 - 30 * i, 700, 8, 15);
-        oval(560 + 30 * i, 700, 8, 15);
+        oval(board::heso_lamp_x[i], board::queue_lamp_y, board::queue_lamp_rx, board::queue_lamp_ry);
+        oval(board::dentyu_lamp_x[i], board::queue_lamp_y, board::queue_lamp_rx, board::queue_lamp_ry);
     }
     cairo_surface_t* att = load("data/PIC_BASE/ATTACK001A.png");
     cairo_surface_t* ball = load("data/PIC_BASE/ball001.png");
@@ -684,7 +689,7 @@ void write_board_preview(const char* path) {
     cairo_surface_t* low = load("data/PIC_BASE/WAKUSHITA.png");
     blit(cr, att, attacker_x, attacker_y);
     for (auto [x, y] : {std::pair{160, 165}, {300, 420}, {120, 560}, {860, 470}, {510, 780}, {118, 930}})
-        blit(cr, ball, x - 11, y - 11);
+        blit(cr, ball, x - ball_r, y - ball_r);
     blit(cr, tulip, tulip_x, tulip_y);
     blit(cr, heso, heso_x, heso_y);
     blit(cr, low, frame_x, frame_y);

@@ -1,33 +1,54 @@
-// geometry.h: the board's fixed geometry as the game lays it out (wall circles, gates, the places where
-// pictures are drawn), shared by the board artwork, the nail layout and the preview so they agree.
+// geometry.h: the board's fixed geometry in the generator's terms (doubles for cairo): the game's own tables
+// of machine/board_geometry.h (wall circles, gates, the places where pictures and lamps are drawn), so the
+// board artwork, the nail layout and the preview stand where the physics acts; plus the sizes of the
+// generated pictures.
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <vector>
+
+#include "machine/board_geometry.h"
 
 namespace ag {
 
 struct Circle { double x, y, r; };
 struct Box { double x1, y1, x2, y2; };
 
-// Wall circles 0..7 and gates 0..4, in screen pixels.
-inline constexpr Circle walls[8] = {{510, 510, 511}, {510, 440, 330}, {1030, 1040, 300}, {-6, 1040, 300},
-                                    {510, 140, 90},  {510, 914, 45},  {990, 80, 200},    {1050, 520, 130}};
-inline constexpr Box gates[5] = {{460, 970, 560, 1043}, {160, 500, 220, 570}, {483, 740, 537, 800},
-                                 {485, 840, 535, 910},  {900, 430, 970, 510}};
+inline constexpr Circle circle_of(board::Circle c) { return {double(c.x), double(c.y), double(c.r)}; }
+inline constexpr Box box_of(board::Rect r) { return {double(r.x1), double(r.y1), double(r.x2), double(r.y2)}; }
 
-inline constexpr Box lcd = {192, 200, 832, 680};
+// Wall circles 0..7 and gates 0..4, in screen pixels.
+inline constexpr auto walls = [] {
+    std::array<Circle, std::size(board::walls)> a{};
+    for (size_t i = 0; i < a.size(); ++i) a[i] = circle_of(board::walls[i]);
+    return a;
+}();
+inline constexpr auto gates = [] {
+    std::array<Box, std::size(board::gates)> a{};
+    for (size_t i = 0; i < a.size(); ++i) {
+        const board::GateBox& g = board::gates[i];
+        a[i] = {double(g.x1), double(g.y1), double(g.x2), double(g.y2)};
+    }
+    return a;
+}();
+
+inline constexpr Box lcd = box_of(board::lcd_window);
+// The tray seen through the lend panel, where the payout balls roll.
 inline constexpr Box tray_window = {53, 916, 183, 955};
-inline constexpr double ball_r = 11;
-inline constexpr double launch_x = 160, launch_y = 165;
-inline constexpr double handle_x = 930, handle_y = 930, handle_r = 70;
-inline constexpr double lend_x = 110, lend_y = 840;
+inline constexpr double ball_r = board::ball_r;
+inline constexpr double launch_x = board::launch_point.x, launch_y = board::launch_point.y;
+inline constexpr double handle_x = board::handle.x, handle_y = board::handle.y, handle_r = board::handle.r;
+inline constexpr double lend_x = board::lend_centre.x, lend_y = board::lend_centre.y;
 
 // Where the game draws the moving parts.
-inline constexpr int attacker_x = 610, attacker_y = 790, attacker_w = 170, attacker_h = 80;
-inline constexpr int tulip_x = 871, tulip_y = 411, tulip_w = 150, tulip_h = 150;
-inline constexpr int heso_x = 464, heso_y = 869, heso_w = 92, heso_h = 91;
-inline constexpr int frame_x = 401, frame_y = 1001, frame_w = 218, frame_h = 23;
+inline constexpr int attacker_x = board::attacker_at.x, attacker_y = board::attacker_at.y, attacker_w = 170,
+                     attacker_h = 80;
+inline constexpr int tulip_x = board::tulip_at.x, tulip_y = board::tulip_at.y, tulip_w = 150, tulip_h = 150;
+inline constexpr int heso_x = board::heso_at.x, heso_y = board::heso_at.y, heso_w = 92, heso_h = 91;
+inline constexpr int frame_x = board::lower_frame_at.x, frame_y = board::lower_frame_at.y, frame_w = 218,
+                     frame_h = 23;
 
 struct Pt { double x, y; };
 

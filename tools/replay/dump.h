@@ -39,6 +39,14 @@ private:
     bool need_comma_ = false;
 };
 
+// True when the fields given are the whole record: beside each writer, a
+// static_assert(covers(record, record.field, ...)) over the fields the writer writes, so that a field
+// added to a record and not to its writer stops the build.
+template <class Record, class... Field>
+constexpr bool covers(const Record&, const Field&...) {
+    return sizeof(Record) == (sizeof(Field) + ... + size_t{0});
+}
+
 // Writes one object: begin_object, the record's fields, end_object. (A writer that writes only the
 // fields gets the braces added.)
 using RecordWriter = void (*)(JsonOut& out);

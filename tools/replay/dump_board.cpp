@@ -5,6 +5,8 @@
 namespace {
 
 void dump_nail_table(replay::JsonOut& out) {
+    static_assert(replay::covers(nail_table, nail_table.nail_kind, nail_table.nail_x, nail_table.nail_y,
+                                 nail_table.nail_disp_num));
     out.field("nail_kind", nail_table.nail_kind);
     out.field("nail_x", nail_table.nail_x);
     out.field("nail_y", nail_table.nail_y);
@@ -12,12 +14,15 @@ void dump_nail_table(replay::JsonOut& out) {
 }
 
 void dump_wall_table(replay::JsonOut& out) {
+    static_assert(replay::covers(wall_table, wall_table.wall_x, wall_table.wall_y, wall_table.wall_r));
     out.field("wall_x", wall_table.wall_x);
     out.field("wall_y", wall_table.wall_y);
     out.field("wall_r", wall_table.wall_r);
 }
 
 void dump_gate_table(replay::JsonOut& out) {
+    static_assert(replay::covers(gate_table, gate_table.gate_x1, gate_table.gate_y1, gate_table.gate_x2,
+                                 gate_table.gate_y2, gate_table.gate_speed));
     out.field("gate_x1", gate_table.gate_x1);
     out.field("gate_y1", gate_table.gate_y1);
     out.field("gate_x2", gate_table.gate_x2);

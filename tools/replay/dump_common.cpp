@@ -11,6 +11,9 @@ namespace {
 
 void dump_game_settings(replay::JsonOut& out) {
     const game_settings_t& g = game_settings;
+    static_assert(replay::covers(g, g.test_mode, g.fullscreen_f, g.fast_mode, g.auto_mode, g.disp_mode, g.disp_page,
+                                 g.grid_mode, g.stage_dialog_f, g.load_error_f, g.screen_w, g.screen_h,
+                                 g.sound_volume, g.font_big, g.color_white));
     out.field("test_mode", g.test_mode);
     out.field("fullscreen_f", g.fullscreen_f);
     out.field("fast_mode", g.fast_mode);
@@ -28,6 +31,8 @@ void dump_game_settings(replay::JsonOut& out) {
 }
 
 void dump_file_buffers(replay::JsonOut& out) {
+    static_assert(replay::covers(file_buffers, file_buffers.current_dir, file_buffers.file_dir,
+                                 file_buffers.file_name));
     out.field("current_dir", static_cast<const char*>(file_buffers.current_dir));
     out.field("file_dir", static_cast<const char*>(file_buffers.file_dir));
     out.field("file_name", static_cast<const char*>(file_buffers.file_name));
@@ -35,6 +40,10 @@ void dump_file_buffers(replay::JsonOut& out) {
 
 void dump_asset_pic(replay::JsonOut& out) {
     const asset_pic_t& p = asset_pic;
+    static_assert(replay::covers(p, p.pic_back, p.pic_base, p.pic_ekisyo, p.pic_direc_migiuchi, p.pic_direc_hidari,
+                                 p.pic_stmode, p.pic_black, p.pic_attack_a, p.pic_attack_b, p.pic_attack_c,
+                                 p.pic_dentyu00, p.pic_dentyu15, p.pic_dentyu30, p.pic_dentyu45, p.pic_heso,
+                                 p.pic_wakushita, p.pic_yoko, p.pic_no, p.pic_nail, p.pic_ball, p.mask_handle));
     out.field("pic_back", p.pic_back);
     out.field("pic_base", p.pic_base);
     out.field("pic_ekisyo", p.pic_ekisyo);
@@ -60,6 +69,9 @@ void dump_asset_pic(replay::JsonOut& out) {
 
 void dump_asset_yaku(replay::JsonOut& out) {
     const asset_yaku_t& y = asset_yaku;
+    static_assert(replay::covers(y, y.yaku_p1010, y.yaku_p1012, y.yaku_p1013, y.yaku_p1011, y.yaku_p1014,
+                                 y.yaku_screen1, y.yaku_p108, y.yaku_p106, y.yaku_p109, y.yaku_screen2, y.yaku_p102,
+                                 y.yaku_p103, y.yaku_screen3));
     out.field("yaku_p1010", y.yaku_p1010);
     out.field("yaku_p1012", y.yaku_p1012);
     out.field("yaku_p1013", y.yaku_p1013);
@@ -76,18 +88,23 @@ void dump_asset_yaku(replay::JsonOut& out) {
 }
 
 void dump_asset_sound(replay::JsonOut& out) {
+    static_assert(replay::covers(asset_sound, asset_sound.se_horyu, asset_sound.se_game, asset_sound.bgm_list));
     out.field("se_horyu", asset_sound.se_horyu);
     out.field("se_game", asset_sound.se_game);
     out.field("bgm_list", asset_sound.bgm_list);
 }
 
 void dump_asset_canvas(replay::JsonOut& out) {
+    static_assert(replay::covers(asset_canvas, asset_canvas.board_screen, asset_canvas.board_screen2));
     out.field("board_screen", asset_canvas.board_screen);
     out.field("board_screen2", asset_canvas.board_screen2);
 }
 
 void dump_input_state(replay::JsonOut& out) {
     const input_state_t& in = input_state;
+    static_assert(replay::covers(in, in.mouse_x, in.mouse_y, in.mouse_button, in.mouse_wheel, in.mouse_left_f,
+                                 in.mouse_left_old, in.mouse_right_f, in.mouse_right_old, in.key_buf, in.key_lock,
+                                 in.button_f));
     out.field("mouse_x", in.mouse_x);
     out.field("mouse_y", in.mouse_y);
     out.field("mouse_button", in.mouse_button);
@@ -106,6 +123,8 @@ void dump_input_state(replay::JsonOut& out) {
 
 void dump_direc_state(replay::JsonOut& out) {
     const direc_state_t& d = direc_state;
+    static_assert(replay::covers(d, d.direc_mode, d.direc_step, d.direc_time, d.atari_result, d.st_result,
+                                 d.migiuchi_flag, d.round_max, d.round_num, d.stmode_count));
     out.field("direc_mode", d.direc_mode);
     out.field("direc_step", d.direc_step);
     out.field("direc_time", d.direc_time);
@@ -119,6 +138,8 @@ void dump_direc_state(replay::JsonOut& out) {
 
 void dump_play_counters(replay::JsonOut& out) {
     const play_counters_t& c = play_counters;
+    static_assert(replay::covers(c, c.mochidama, c.toshigaku, c.kaiten, c.hatsuatari_kaiten, c.chusen_total,
+                                 c.ooatari_count, c.tyuatari_count, c.renchan));
     out.field("mochidama", c.mochidama);
     out.field("toshigaku", c.toshigaku);
     out.field("kaiten", c.kaiten);
@@ -130,6 +151,8 @@ void dump_play_counters(replay::JsonOut& out) {
 }
 
 void dump_rireki_table(replay::JsonOut& out) {
+    static_assert(replay::covers(rireki_table, rireki_table.rireki_renchan, rireki_table.rireki_hatsuatari,
+                                 rireki_table.rireki_toshigaku, rireki_table.rireki_mochidama));
     out.field("rireki_renchan", rireki_table.rireki_renchan);
     out.field("rireki_hatsuatari", rireki_table.rireki_hatsuatari);
     out.field("rireki_toshigaku", rireki_table.rireki_toshigaku);
@@ -137,6 +160,7 @@ void dump_rireki_table(replay::JsonOut& out) {
 }
 
 void dump_bgm_state(replay::JsonOut& out) {
+    static_assert(replay::covers(bgm_state, bgm_state.bgm_now, bgm_state.bgm_want, bgm_state.bgm_round));
     out.field("bgm_now", bgm_state.bgm_now);
     out.field("bgm_want", bgm_state.bgm_want);
     out.field("bgm_round", bgm_state.bgm_round);

@@ -10,6 +10,8 @@ namespace {
 
 void dump_script_state(replay::JsonOut& out) {
     const script_state_t& s = script_state;
+    static_assert(replay::covers(s, s.script_type_num, s.script_shinkou, s.script_blocknum, s.script_line,
+                                 s.script_value, s.script_time, s.script_sound, s.script_sound_f));
     out.field("script_type_num", s.script_type_num);
     out.field("script_shinkou", s.script_shinkou);
     out.field("script_blocknum", s.script_blocknum);
@@ -22,6 +24,8 @@ void dump_script_state(replay::JsonOut& out) {
 
 void dump_num_reel(replay::JsonOut& out) {
     const num_reel_t& r = num_reel;
+    static_assert(replay::covers(r, r.num_mode, r.num_mokuhyo, r.num_now, r.num_old, r.num_scroll, r.num_disp_f,
+                                 r.num_kaiten_f, r.num_loop, r.num_time));
     out.field("num_mode", r.num_mode);
     out.field("num_mokuhyo", r.num_mokuhyo);
     out.field("num_now", r.num_now);
@@ -35,6 +39,8 @@ void dump_num_reel(replay::JsonOut& out) {
 
 void dump_pic_layer1(replay::JsonOut& out) {
     const pic_layer1_t& p = pic_layer1;
+    static_assert(replay::covers(p, p.pic1_handle, p.pic1_disp_f, p.pic1_mode, p.pic1_w, p.pic1_h, p.pic1_x,
+                                 p.pic1_dir, p.pic1_time));
     out.field("pic1_handle", p.pic1_handle);
     out.field("pic1_disp_f", p.pic1_disp_f);
     out.field("pic1_mode", p.pic1_mode);
@@ -47,6 +53,8 @@ void dump_pic_layer1(replay::JsonOut& out) {
 
 void dump_pic_layer2(replay::JsonOut& out) {
     const pic_layer2_t& p = pic_layer2;
+    static_assert(replay::covers(p, p.pic2_handle, p.pic2_disp_f, p.pic2_mode, p.pic2_w, p.pic2_h, p.pic2_x,
+                                 p.pic2_dir, p.pic2_time));
     out.field("pic2_handle", p.pic2_handle);
     out.field("pic2_disp_f", p.pic2_disp_f);
     out.field("pic2_mode", p.pic2_mode);
@@ -59,6 +67,7 @@ void dump_pic_layer2(replay::JsonOut& out) {
 
 void dump_movie_layer(replay::JsonOut& out) {
     const movie_layer_t& m = movie_layer;
+    static_assert(replay::covers(m, m.movie_handle, m.movie_disp_f, m.movie_w, m.movie_h));
     out.field("movie_handle", m.movie_handle);
     out.field("movie_disp_f", m.movie_disp_f);
     out.field("movie_w", m.movie_w);
@@ -67,6 +76,7 @@ void dump_movie_layer(replay::JsonOut& out) {
 
 void dump_ekisyo_back(replay::JsonOut& out) {
     const ekisyo_back_t& b = ekisyo_back;
+    static_assert(replay::covers(b, b.back_pic_last, b.back_x, b.back_dir, b.back_time));
     out.field("back_pic_last", b.back_pic_last);
     out.field("back_x", b.back_x);
     out.field("back_dir", b.back_dir);
@@ -75,6 +85,9 @@ void dump_ekisyo_back(replay::JsonOut& out) {
 
 void dump_yaku_anime(replay::JsonOut& out) {
     const yaku_anime_t& y = yaku_anime;
+    static_assert(replay::covers(y, y.yaku_state, y.yaku_x, y.yaku_y, y.yaku_side_x, y.yaku_angle, y.yaku_angle_add,
+                                 y.yaku_speed_y, y.yaku_speed_x, y.yaku_time, y.yaku_blend1, y.yaku_blend1_add,
+                                 y.yaku_blend2));
     out.field("yaku_state", y.yaku_state);
     out.field("yaku_x", y.yaku_x);
     out.field("yaku_y", y.yaku_y);

@@ -5,6 +5,8 @@
 namespace {
 
 void dump_panel_state(replay::JsonOut& out) {
+    static_assert(replay::covers(panel_state, panel_state.setsumei_step, panel_state.rireki_disp_f,
+                                 panel_state.round_blink, panel_state.round_blink_time));
     out.field("setsumei_step", panel_state.setsumei_step);
     out.field("rireki_disp_f", panel_state.rireki_disp_f);
     out.field("round_blink", panel_state.round_blink);

@@ -36,6 +36,8 @@ void slots_field(replay::JsonOut& out, const char* name, Slot slot) {
 }
 
 void dump_script_data(replay::JsonOut& out) {
+    const script_data_t& first = script_data[0];
+    static_assert(replay::covers(first, first.kakuritsu, first.command, first.value, first.filename));
     out.key("kakuritsu");
     out.begin_array();
     for (const script_data_t& t : script_data) {
