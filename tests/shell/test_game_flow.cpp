@@ -517,6 +517,29 @@ TEST_F(GameFlow, TheAnnouncementAndTheStOverWaitAndShowOrHideTheReels) {
     });
 }
 
+TEST_F(GameFlow, ANewChainMovesEveryRowDownAndDropsTheOldest) {
+    World w = base();
+    at(w, direc::medium_win, 2);
+    w.d.round_max = 6;
+    w.shinkou = last_step;
+    w.put();
+    for (int i = 0; i < rireki_rows; ++i) {
+        rireki_table.rireki_renchan[i] = 1000 + i;
+        rireki_table.rireki_hatsuatari[i] = 2000 + i;
+        rireki_table.rireki_toshigaku[i] = 3000 + i;
+        rireki_table.rireki_mochidama[i] = 4000 + i;
+    }
+    game_flow_step();
+    for (int i = 1; i < rireki_rows; ++i) {
+        ASSERT_EQ(rireki_table.rireki_renchan[i], 1000 + i - 1) << i;
+        ASSERT_EQ(rireki_table.rireki_hatsuatari[i], 2000 + i - 1) << i;
+        ASSERT_EQ(rireki_table.rireki_toshigaku[i], 3000 + i - 1) << i;
+        ASSERT_EQ(rireki_table.rireki_mochidama[i], 4000 + i - 1) << i;
+    }
+    EXPECT_EQ(rireki_table.rireki_renchan[0], 1);
+    EXPECT_EQ(rireki_table.rireki_toshigaku[0], play_counters.toshigaku);
+}
+
 class GameFlowAtTheWrap : public GameFlow {
 protected:
     uint32_t clock_start() const override { return 500; }  // the waits began before the clock wrapped
