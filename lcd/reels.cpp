@@ -16,7 +16,7 @@ namespace {
 constexpr int reel_height = 480;
 constexpr int reel_width = 210;
 constexpr int reel_top = 200;
-constexpr int reel_x[3] = {621, 408, 195};       // by index: right, middle, left
+constexpr int reel_x[3] = {621, 408, 195};  // by index: right, middle, left
 constexpr int reel_centre[3] = {726, 513, 300};
 constexpr int draw_order[3] = {reel::left, reel::middle, reel::right};
 
@@ -120,9 +120,7 @@ void set_num_mokuhyo() {
         target[reel::left] = target[reel::middle] = target[reel::right] = d;
         break;
     }
-    case 2:
-        target[reel::left] = target[reel::middle] = target[reel::right] = 7;
-        break;
+    case 2: target[reel::left] = target[reel::middle] = target[reel::right] = 7; break;
     case 3: {
         const int32_t d = digit_other_than(7, 8);
         target[reel::left] = target[reel::right] = d;

@@ -24,40 +24,56 @@ namespace {
 enum state : int32_t {
     choose = 1,
     fetch = 2,
-    disppic1 = 5, disppic1_show = 6,
-    playsound = 7, playsound_start = 8,
-    wait = 9, wait_time = 10,
+    disppic1 = 5,
+    disppic1_show = 6,
+    playsound = 7,
+    playsound_start = 8,
+    wait = 9,
+    wait_time = 10,
     stopsound = 11,
     waitsound = 12,
-    num_off = 13, num_off_wait = 14,
-    num_turn_off = 15, num_turn_off_wait = 16,
-    num_turn_on = 17, num_turn_on_wait = 18,
+    num_off = 13,
+    num_off_wait = 14,
+    num_turn_off = 15,
+    num_turn_off_wait = 16,
+    num_turn_on = 17,
+    num_turn_on_wait = 18,
     num_disp_off = 19,
-    num_on = 20, num_on_wait = 21,
+    num_on = 20,
+    num_on_wait = 21,
     disp_off1 = 23,
-    num_on2 = 25, num_on2_wait = 26,
-    num_on3 = 27, num_on3_wait = 28,
+    num_on2 = 25,
+    num_on2_wait = 26,
+    num_on3 = 27,
+    num_on3_wait = 28,
     num_disp_on = 30,
-    num_on4 = 32, num_on4_wait = 33,
-    play_rand = 34, play_rand_start = 35,
-    num_turn_on2 = 36, num_turn_on2_wait = 37,
+    num_on4 = 32,
+    num_on4_wait = 33,
+    play_rand = 34,
+    play_rand_start = 35,
+    num_turn_on2 = 36,
+    num_turn_on2_wait = 37,
     yaku_on = 40,
-    waityaku_start = 41, waityaku_end = 42,
-    num_turn_on3 = 43, num_turn_on3_wait = 44,
-    play_movie = 46, play_movie_start = 47,
+    waityaku_start = 41,
+    waityaku_end = 42,
+    num_turn_on3 = 43,
+    num_turn_on3_wait = 44,
+    play_movie = 46,
+    play_movie_start = 47,
     stop_movie = 48,
-    disppic2 = 50, disppic2_show = 51,
-    waitbutton = 52, waitbutton_wait = 53,
+    disppic2 = 50,
+    disppic2_show = 51,
+    waitbutton = 52,
+    waitbutton_wait = 53,
     disp_off2 = 55,
     block_end = 100,
 };
 
 // The first state of each command code 0..25.
 constexpr int32_t first_state[26] = {
-    block_end,    disppic1,   playsound,     wait,        stopsound,    waitsound,    num_off,
-    num_on,       num_turn_off, num_turn_on, num_disp_off, disp_off1,   num_on2,      num_on3,
-    num_disp_on,  num_on4,    play_rand,     num_turn_on2, yaku_on,     waityaku_start, num_turn_on3,
-    play_movie,   stop_movie, disppic2,      waitbutton,  disp_off2,
+    block_end,   disppic1,       playsound,    wait,       stopsound,  waitsound,   num_off,    num_on,    num_turn_off,
+    num_turn_on, num_disp_off,   disp_off1,    num_on2,    num_on3,    num_disp_on, num_on4,    play_rand, num_turn_on2,
+    yaku_on,     waityaku_start, num_turn_on3, play_movie, stop_movie, disppic2,    waitbutton, disp_off2,
 };
 
 script_state_t& st = script_state;
@@ -296,10 +312,8 @@ void script_run() {
     case waityaku_start:
         // Only YAKU_ON and the test key start the gimmick, and both set yaku_state at once: one at rest
         // here was never started for this wait, which would otherwise hold the game for good.
-        if (yaku_anime.yaku_state == 0)
-            complete();
-        else
-            st.script_shinkou = waityaku_end;
+        if (yaku_anime.yaku_state == 0) complete();
+        else st.script_shinkou = waityaku_end;
         break;
     case waityaku_end:
         if (yaku_anime.yaku_state == 0) complete();

@@ -56,9 +56,7 @@ bool performance_ended() {
 }
 
 // The first frame in which fast mode is set or limit ms have passed since direc_time.
-bool waited(uint32_t limit) {
-    return game_settings.fast_mode != 0 || timeGetTime() - ds.direc_time >= limit;
-}
+bool waited(uint32_t limit) { return game_settings.fast_mode != 0 || timeGetTime() - ds.direc_time >= limit; }
 
 void play_game_sound(int slot) {
     kit_set_sound_pan(0, asset_sound.se_game[slot]);
@@ -83,12 +81,9 @@ void win_end(int32_t round_error) {
     h.rireki_hatsuatari[0] = pc.hatsuatari_kaiten;
     h.rireki_toshigaku[0] = pc.toshigaku;
     h.rireki_mochidama[0] = pc.mochidama;
-    if (ds.round_max == 12)
-        pc.ooatari_count += 1;
-    else if (ds.round_max == 6)
-        pc.tyuatari_count += 1;
-    else
-        error_exit(round_error);
+    if (ds.round_max == 12) pc.ooatari_count += 1;
+    else if (ds.round_max == 6) pc.tyuatari_count += 1;
+    else error_exit(round_error);
     pc.kaiten = 0;
     pc.renchan += 1;
     h.rireki_renchan[0] = pc.renchan;
@@ -111,10 +106,8 @@ void miss_state(int32_t type, int32_t back_to, int32_t back_step, int32_t step_e
     case 1: start_performance(type); break;
     case 2:
         if (!performance_ended()) break;
-        if (back_to == direc::idle)
-            ds.atari_result = 0;
-        else
-            ds.st_result = 0;
+        if (back_to == direc::idle) ds.atari_result = 0;
+        else ds.st_result = 0;
         go(back_to, back_step);
         break;
     default: error_exit(step_error);

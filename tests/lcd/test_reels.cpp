@@ -109,8 +109,14 @@ TEST_F(Reels, EachRuleDrawsItsTargetsInItsOrderAndTakesOnlyItsDraws) {
         {"medium win after ten sevens: eight", 1, {}, ten_sevens, 8, 8, 8, 10},
         {"big win: 7-7-7, nothing drawn", 2, {}, 12345u, 7, 7, 7, 0},
         {"near miss: 7 redrawn, the middle's 5 redrawn", 3, {7, 5, 5, 5, 2}, 0, 5, 2, 5, 5},
-        {"near miss whose middle drew the pair's digit ten times: the next digit", 3, {}, three_then_ten_threes, 3,
-         4, 3, 11},
+        {"near miss whose middle drew the pair's digit ten times: the next digit",
+         3,
+         {},
+         three_then_ten_threes,
+         3,
+         4,
+         3,
+         11},
     };
     for (const Case& c : cases) {
         const uint32_t s = c.state ? c.state : state_giving(c.draws);
@@ -154,8 +160,7 @@ TEST_F(Reels, ASpinStopsLeftRightMiddleAtTheFirstAlignmentsShowingTheTargets) {
         {"from 1 to 5-7-6: the right and the middle each one alignment later", 1, 5, 7, 6, 8, 0, 0, 20, 14, 15, 16},
         {"the right's target shown as the left stops waits a whole turn", 1, 8, 9, 8, 8, 0, 0, 20, 8, 17, 18},
         {"the middle too", 1, 8, 9, 9, 8, 0, 0, 20, 8, 9, 18},
-        {"one pass (NUM_ON4): the left stops at the first alignment on its target", 4, 4, 6, 5, 1, 0, 0, 20, 1, 2,
-         3},
+        {"one pass (NUM_ON4): the left stops at the first alignment on its target", 4, 4, 6, 5, 1, 0, 0, 20, 1, 2, 3},
         {"a full start-pocket queue: 40 pixels a call", 5, 5, 7, 6, 8, 4, 0, 40, 10, 11, 12},
         {"fast mode: 240 pixels a call", 5, 5, 7, 6, 8, 4, 1, 240, 10, 11, 12},
     };
@@ -295,7 +300,11 @@ TEST_F(ReelPixels, ScrollingDrawsTheCurrentDigitComingInAboveTheOutgoingOne) {
     num_reel.num_old[left] = 2;
     num_reel.num_scroll[left] = 100;
     draw();
-    struct Px { int x, y; uint32_t want; const char* what; };
+    struct Px {
+        int x, y;
+        uint32_t want;
+        const char* what;
+    };
     const Px px[] = {
         {195, 200, top_colour(3), "the current digit's row 100 at the top"},
         {404, 339, top_colour(3), "its row 239"},

@@ -36,9 +36,9 @@ constexpr Result result_of[7] = {Result::miss, Result::medium, Result::big, Resu
 // A miss block that plays a near miss (rule 3) is a reach.
 bool is_reach(const script_data_t& t, int32_t b) {
     for (int32_t s = 0; t.command[b][s] != code_end; ++s)
-        if (t.value[b][s] == 3 && (t.command[b][s] == code_num_on3 || t.command[b][s] == code_num_turn_on2 ||
-                                   t.command[b][s] == code_num_on || t.command[b][s] == code_num_on2 ||
-                                   t.command[b][s] == code_num_turn_on))
+        if (t.value[b][s] == 3 &&
+            (t.command[b][s] == code_num_on3 || t.command[b][s] == code_num_turn_on2 ||
+             t.command[b][s] == code_num_on || t.command[b][s] == code_num_on2 || t.command[b][s] == code_num_turn_on))
             return true;
     return false;
 }
@@ -114,8 +114,8 @@ TEST_F(ShippedPerformances, EndInALengthThatSuitsThemOnTheReelsTheirResultShows)
                 shortest = std::min(shortest, frames);
                 longest = std::max(longest, frames);
                 total += frames;
-                const std::string where = "type " + std::to_string(t) + " block " + std::to_string(b) +
-                                          " sample " + std::to_string(n);
+                const std::string where =
+                    "type " + std::to_string(t) + " block " + std::to_string(b) + " sample " + std::to_string(n);
                 ASSERT_EQ(script_state.script_shinkou, 0) << where << ": never ended";
                 const int32_t* now = num_reel.num_now;
                 for (int i = 0; i < 3; ++i) {
@@ -130,9 +130,9 @@ TEST_F(ShippedPerformances, EndInALengthThatSuitsThemOnTheReelsTheirResultShows)
                 EXPECT_TRUE(shows_result) << where << ": " << now[2] << now[1] << now[0];
             }
             const double mean = total / samples / frames_a_second;
-            std::printf("type %d block %2d (weight %3d%s): %5.1f s mean, %5.1f to %5.1f s\n", t, b,
-                        table.kakuritsu[b], reach ? ", reach" : "", mean,
-                        static_cast<double>(shortest) / frames_a_second, static_cast<double>(longest) / frames_a_second);
+            std::printf("type %d block %2d (weight %3d%s): %5.1f s mean, %5.1f to %5.1f s\n", t, b, table.kakuritsu[b],
+                        reach ? ", reach" : "", mean, static_cast<double>(shortest) / frames_a_second,
+                        static_cast<double>(longest) / frames_a_second);
             EXPECT_GE(mean, lo) << "type " << t << " block " << b;
             EXPECT_LE(mean, hi) << "type " << t << " block " << b;
         }

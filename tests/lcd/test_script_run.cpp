@@ -41,8 +41,8 @@ struct Cmd {
     const char* file = "";
 };
 
-const char* const picture = "data\\lcd\\pic.bmp";     // 40x30
-const char* const picture2 = "data\\lcd\\pic2.bmp";   // 64x20
+const char* const picture = "data\\lcd\\pic.bmp";       // 40x30
+const char* const picture2 = "data\\lcd\\pic2.bmp";     // 64x20
 const char* const short_sound = "data\\se\\short.wav";  // 300 ms
 const char* const long_sound = "data\\se\\long.wav";    // 5 s
 const char* const not_a_sound = "data\\se\\text.wav";
@@ -131,8 +131,8 @@ protected:
     // Returns once the loads of the interpreter's four handles have ended (a death test's child has
     // no loader thread, so they must end before it forks).
     static void wait_loads() {
-        for (int32_t h : {pic_layer1.pic1_handle, pic_layer2.pic2_handle, movie_layer.movie_handle,
-                          script_state.script_sound})
+        for (int32_t h :
+             {pic_layer1.pic1_handle, pic_layer2.pic2_handle, movie_layer.movie_handle, script_state.script_sound})
             for (int i = 0; i < 5000 && kit_is_loading(h) == 1; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -175,7 +175,7 @@ TEST_F(Interpreter, BlocksAreChosenByCumulativeWeightsFromOneDraw) {
         int32_t block;
     };
     const Case cases[] = {
-        {{30, 70}, 30, 0}, {{30, 70}, 31, 1}, {{30, 70}, 1, 0}, {{30, 70}, 100, 1},
+        {{30, 70}, 30, 0}, {{30, 70}, 31, 1}, {{30, 70}, 1, 0},      {{30, 70}, 100, 1},
         {{100}, 1, 0},     {{100}, 100, 0},   {{20, 30, 50}, 50, 1}, {{20, 30, 50}, 51, 2},
     };
     for (const Case& c : cases) {
@@ -507,37 +507,45 @@ TEST_F(InterpreterDeathTest, AFaultyTableOrStateEndsTheRunWithItsCode) {
         int code;
     };
     const std::vector<Fatal> cases = {
-        {"a block of weight 0 met before r is used up", {},
+        {"a block of weight 0 met before r is used up",
+         {},
          [] {
              set_script_kakuritsu(0, 30);
              set_script_kakuritsu(1, 0);
              set_script_kakuritsu(2, 70);
              sys::set_rand_state(state_for(99, 40));
          },
-         0, 40},
+         0,
+         40},
         {"an unknown command code", {{26}}, {}, 1, 41},
         {"a negative command code", {{-1}}, {}, 1, 41},
         {"DISPPIC1 of a missing picture", {{code_disppic1, 0, "data\\lcd\\gone.png"}}, {}, 2, 43},
         {"PLAYSOUND of a missing sound", {{code_playsound, 0, "data\\se\\gone.wav"}}, {}, 2, 45},
         {"PLAYSOUND of a file that is no sound", {{code_playsound, 0, not_a_sound}}, {}, 3, 46},
-        {"PLAY_RAND drawing its missing first song", {{code_play_rand}},
+        {"PLAY_RAND drawing its missing first song",
+         {{code_play_rand}},
          [] {
              fs::remove("data/bgm/bgm_velmora_acoustic01b.mp3");
              sys::set_rand_state(state_for_second(2, 0));
          },
-         2, 48},
-        {"PLAY_RAND drawing its missing third song", {{code_play_rand}},
+         2,
+         48},
+        {"PLAY_RAND drawing its missing third song",
+         {{code_play_rand}},
          [] {
              fs::remove("data/bgm/bgm_velmora_acoustic07.mp3");
              sys::set_rand_state(state_for_second(2, 2));
          },
-         2, 50},
-        {"PLAY_RAND drawing a song that is no sound", {{code_play_rand}},
+         2,
+         50},
+        {"PLAY_RAND drawing a song that is no sound",
+         {{code_play_rand}},
          [] {
              std::ofstream("data/bgm/bgm_velmora_acoustic04.mp3", std::ios::trunc) << "no song";
              sys::set_rand_state(state_for_second(2, 1));
          },
-         3, 51},
+         3,
+         51},
         {"PLAY_MOVIE of a missing movie", {{code_play_movie, 0, "data\\movie\\gone.ogv"}}, {}, 2, 53},
         {"PLAY_MOVIE of a file that is no movie", {{code_play_movie, 0, not_a_movie}}, {}, 3, 54},
         {"PLAY_MOVIE of a still picture", {{code_play_movie, 0, picture}}, {}, 3, 54},

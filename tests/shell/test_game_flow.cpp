@@ -96,13 +96,12 @@ struct World {
             for (int i = 0; i < n; ++i) o << (i ? " " : "") << v[i];
             o << "]\n";
         };
-        o << "mode/step " << d.direc_mode << "/" << d.direc_step << "\ndirec_time " << d.direc_time
-          << "\natari_result " << d.atari_result << " st_result " << d.st_result << "\nmigiuchi_flag "
-          << d.migiuchi_flag << "\nround_max " << d.round_max << " round_num " << d.round_num
-          << "\nstmode_count " << d.stmode_count << "\nkaiten " << c.kaiten << " chusen_total " << c.chusen_total
-          << " hatsuatari_kaiten " << c.hatsuatari_kaiten << "\nooatari " << c.ooatari_count << " tyuatari "
-          << c.tyuatari_count << " renchan " << c.renchan << "\nhoryu_num1 " << h.horyu_num1 << " horyu_num2 "
-          << h.horyu_num2 << "\n";
+        o << "mode/step " << d.direc_mode << "/" << d.direc_step << "\ndirec_time " << d.direc_time << "\natari_result "
+          << d.atari_result << " st_result " << d.st_result << "\nmigiuchi_flag " << d.migiuchi_flag << "\nround_max "
+          << d.round_max << " round_num " << d.round_num << "\nstmode_count " << d.stmode_count << "\nkaiten "
+          << c.kaiten << " chusen_total " << c.chusen_total << " hatsuatari_kaiten " << c.hatsuatari_kaiten
+          << "\nooatari " << c.ooatari_count << " tyuatari " << c.tyuatari_count << " renchan " << c.renchan
+          << "\nhoryu_num1 " << h.horyu_num1 << " horyu_num2 " << h.horyu_num2 << "\n";
         list("horyu_list", h.horyu_list, 4);
         o << "dentyu_num1 " << q.dentyu_num1 << "\n";
         list("dentyu_list", q.dentyu_list, 4);
@@ -111,8 +110,7 @@ struct World {
         list("num_kaiten_f", spin, 3);
         o << "script type " << script_type << " shinkou " << shinkou << "\nbgm_round " << bgm_round << "\n";
         list("rireki_renchan 0..2", renchan, 3);
-        o << "row 0 hatsuatari " << hatsuatari0 << " toshigaku " << toshigaku0 << " mochidama " << mochidama0
-          << "\n";
+        o << "row 0 hatsuatari " << hatsuatari0 << " toshigaku " << toshigaku0 << " mochidama " << mochidama0 << "\n";
         return o.str();
     }
 };
@@ -229,10 +227,21 @@ protected:
 TEST_F(GameFlow, IdleShowsTheReelsAndTakesTheOldestStartPocketEntry) {
     run({
         {"empty queue: stay, grey lamp, reels shown and still",
-         [](World& w) { at(w, direc::idle, 0); reels_odd(w); w.d.atari_result = 2; },
-         [](World& w) { reels_shown(w); w.d.atari_result = 0; }},
+         [](World& w) {
+             at(w, direc::idle, 0);
+             reels_odd(w);
+             w.d.atari_result = 2;
+         },
+         [](World& w) {
+             reels_shown(w);
+             w.d.atari_result = 0;
+         }},
         {"a miss: state 1 at step 1, the rest move up",
-         [](World& w) { at(w, direc::idle, 0); reels_odd(w); pocket(w, {1, 2, 3}); },
+         [](World& w) {
+             at(w, direc::idle, 0);
+             reels_odd(w);
+             pocket(w, {1, 2, 3});
+         },
          [](World& w) {
              reels_shown(w);
              spin_counted(w);
@@ -242,7 +251,10 @@ TEST_F(GameFlow, IdleShowsTheReelsAndTakesTheOldestStartPocketEntry) {
              at(w, direc::miss, 1);
          }},
         {"a medium win: spins to the first win taken",
-         [](World& w) { at(w, direc::idle, 0); pocket(w, {2}); },
+         [](World& w) {
+             at(w, direc::idle, 0);
+             pocket(w, {2});
+         },
          [](World& w) {
              spin_counted(w);
              w.c.hatsuatari_kaiten = w.c.kaiten;
@@ -252,7 +264,10 @@ TEST_F(GameFlow, IdleShowsTheReelsAndTakesTheOldestStartPocketEntry) {
              at(w, direc::medium_win, 1);
          }},
         {"a big win from a full queue: horyu_num2 4 for the fast reels",
-         [](World& w) { at(w, direc::idle, 0); pocket(w, {3, 1, 1, 2}); },
+         [](World& w) {
+             at(w, direc::idle, 0);
+             pocket(w, {3, 1, 1, 2});
+         },
          [](World& w) {
              spin_counted(w);
              w.c.hatsuatari_kaiten = w.c.kaiten;
@@ -267,33 +282,77 @@ TEST_F(GameFlow, IdleShowsTheReelsAndTakesTheOldestStartPocketEntry) {
 TEST_F(GameFlow, MissesStartTheirPerformanceAndReturnAtItsEnd) {
     run({
         {"1/1 starts the miss performance",
-         [](World& w) { at(w, direc::miss, 1); w.d.atari_result = 1; },
+         [](World& w) {
+             at(w, direc::miss, 1);
+             w.d.atari_result = 1;
+         },
          [](World& w) { started(w, 0); }},
         {"1/2 while it runs: nothing else",
-         [](World& w) { at(w, direc::miss, 2); w.d.atari_result = 1; w.shinkou = performing; },
+         [](World& w) {
+             at(w, direc::miss, 2);
+             w.d.atari_result = 1;
+             w.shinkou = performing;
+         },
          [](World&) {}},
         {"1/2 at its end: idle, grey lamp",
-         [](World& w) { at(w, direc::miss, 2); w.d.atari_result = 1; w.shinkou = last_step; },
-         [](World& w) { w.d.atari_result = 0; at(w, direc::idle, 0); }},
+         [](World& w) {
+             at(w, direc::miss, 2);
+             w.d.atari_result = 1;
+             w.shinkou = last_step;
+         },
+         [](World& w) {
+             w.d.atari_result = 0;
+             at(w, direc::idle, 0);
+         }},
         {"8/1 starts the ST miss performance",
-         [](World& w) { at(w, direc::st_miss, 1); w.d.st_result = 1; w.d.migiuchi_flag = 1; },
+         [](World& w) {
+             at(w, direc::st_miss, 1);
+             w.d.st_result = 1;
+             w.d.migiuchi_flag = 1;
+         },
          [](World& w) { started(w, 3); }},
         {"8/2 at its end: back to the ST at step 1",
-         [](World& w) { at(w, direc::st_miss, 2); w.d.st_result = 1; w.d.migiuchi_flag = 1; w.shinkou = last_step; },
-         [](World& w) { w.d.st_result = 0; at(w, direc::st, 1); }},
+         [](World& w) {
+             at(w, direc::st_miss, 2);
+             w.d.st_result = 1;
+             w.d.migiuchi_flag = 1;
+             w.shinkou = last_step;
+         },
+         [](World& w) {
+             w.d.st_result = 0;
+             at(w, direc::st, 1);
+         }},
     });
 }
 
 TEST_F(GameFlow, WinsPerformAndEndWithTheHistoryAndCounters) {
     run({
         {"2/1: 6 rounds, the medium win's performance",
-         [](World& w) { at(w, direc::medium_win, 1); w.d.atari_result = 2; },
-         [](World& w) { w.d.round_max = 6; started(w, 1); }},
+         [](World& w) {
+             at(w, direc::medium_win, 1);
+             w.d.atari_result = 2;
+         },
+         [](World& w) {
+             w.d.round_max = 6;
+             started(w, 1);
+         }},
         {"3/1: 12 rounds, the big win's performance, continued as 2/2",
-         [](World& w) { at(w, direc::big_win, 1); w.d.atari_result = 3; },
-         [](World& w) { w.d.round_max = 12; w.script_type = 2; w.shinkou = 1; at(w, direc::medium_win, 2); }},
+         [](World& w) {
+             at(w, direc::big_win, 1);
+             w.d.atari_result = 3;
+         },
+         [](World& w) {
+             w.d.round_max = 12;
+             w.script_type = 2;
+             w.shinkou = 1;
+             at(w, direc::medium_win, 2);
+         }},
         {"2/2 while it runs: nothing else",
-         [](World& w) { at(w, direc::medium_win, 2); w.d.round_max = 12; w.shinkou = performing; },
+         [](World& w) {
+             at(w, direc::medium_win, 2);
+             w.d.round_max = 12;
+             w.shinkou = performing;
+         },
          [](World&) {}},
         {"2/2 end of a chain's first big win: rows move down",
          [](World& w) {
@@ -302,10 +361,20 @@ TEST_F(GameFlow, WinsPerformAndEndWithTheHistoryAndCounters) {
              w.d.atari_result = 3;
              w.shinkou = last_step;
          },
-         [](World& w) { first_win_end(w); w.c.ooatari_count += 1; }},
+         [](World& w) {
+             first_win_end(w);
+             w.c.ooatari_count += 1;
+         }},
         {"2/2 end of a first medium win",
-         [](World& w) { at(w, direc::medium_win, 2); w.d.round_max = 6; w.shinkou = last_step; },
-         [](World& w) { first_win_end(w); w.c.tyuatari_count += 1; }},
+         [](World& w) {
+             at(w, direc::medium_win, 2);
+             w.d.round_max = 6;
+             w.shinkou = last_step;
+         },
+         [](World& w) {
+             first_win_end(w);
+             w.c.tyuatari_count += 1;
+         }},
         {"2/2 end of a drained win in a chain: row 0 rewritten, no row moves",
          [](World& w) {
              at(w, direc::medium_win, 2);
@@ -327,11 +396,25 @@ TEST_F(GameFlow, WinsPerformAndEndWithTheHistoryAndCounters) {
              at(w, direc::announcement, 1);
          }},
         {"12/1: 6 rounds, the ST medium win's performance",
-         [](World& w) { at(w, direc::st_medium_win, 1); w.d.st_result = 2; },
-         [](World& w) { w.d.round_max = 6; started(w, 5); }},
+         [](World& w) {
+             at(w, direc::st_medium_win, 1);
+             w.d.st_result = 2;
+         },
+         [](World& w) {
+             w.d.round_max = 6;
+             started(w, 5);
+         }},
         {"13/1: 12 rounds, the ST big win's performance, continued as 12/2",
-         [](World& w) { at(w, direc::st_big_win, 1); w.d.st_result = 3; },
-         [](World& w) { w.d.round_max = 12; w.script_type = 6; w.shinkou = 1; at(w, direc::st_medium_win, 2); }},
+         [](World& w) {
+             at(w, direc::st_big_win, 1);
+             w.d.st_result = 3;
+         },
+         [](World& w) {
+             w.d.round_max = 12;
+             w.script_type = 6;
+             w.shinkou = 1;
+             at(w, direc::st_medium_win, 2);
+         }},
         {"12/2 end of an ST big win: the chain goes on",
          [](World& w) {
              at(w, direc::st_medium_win, 2);
@@ -359,31 +442,97 @@ TEST_F(GameFlow, RoundsOpenTheAttackerForTenEntriesEachWithPausesBetween) {
     const uint32_t now = start_clock;
     run({
         {"4/1: round 1 opens",
-         [](World& w) { at(w, direc::rounds, 1); w.d.round_max = 12; w.a.attacker_count = 7; },
-         [](World& w) { w.d.round_num = 1; w.a = {1, 0}; w.d.direc_step = 2; }},
+         [](World& w) {
+             at(w, direc::rounds, 1);
+             w.d.round_max = 12;
+             w.a.attacker_count = 7;
+         },
+         [](World& w) {
+             w.d.round_num = 1;
+             w.a = {1, 0};
+             w.d.direc_step = 2;
+         }},
         {"4/1 in test level 2: one round",
-         [](World& w) { at(w, direc::rounds, 1); w.d.round_max = 12; w.test_level = 2; },
-         [](World& w) { w.d.round_num = 1; w.d.round_max = 1; w.a = {1, 0}; w.d.direc_step = 2; }},
+         [](World& w) {
+             at(w, direc::rounds, 1);
+             w.d.round_max = 12;
+             w.test_level = 2;
+         },
+         [](World& w) {
+             w.d.round_num = 1;
+             w.d.round_max = 1;
+             w.a = {1, 0};
+             w.d.direc_step = 2;
+         }},
         {"4/2 at 9 entries: open on",
-         [](World& w) { at(w, direc::rounds, 2); w.d.round_max = 12; w.d.round_num = 3; w.a = {1, 9}; },
+         [](World& w) {
+             at(w, direc::rounds, 2);
+             w.d.round_max = 12;
+             w.d.round_num = 3;
+             w.a = {1, 9};
+         },
          [](World&) {}},
         {"4/2 at 10 entries: closed, the pause shows the next round",
-         [](World& w) { at(w, direc::rounds, 2); w.d.round_max = 12; w.d.round_num = 3; w.a = {1, 10}; },
-         [now](World& w) { w.a.attacker_open = 0; w.d.round_num = 4; w.d.direc_time = now; w.d.direc_step = 3; }},
+         [](World& w) {
+             at(w, direc::rounds, 2);
+             w.d.round_max = 12;
+             w.d.round_num = 3;
+             w.a = {1, 10};
+         },
+         [now](World& w) {
+             w.a.attacker_open = 0;
+             w.d.round_num = 4;
+             w.d.direc_time = now;
+             w.d.direc_step = 3;
+         }},
         {"4/2 after the last round, at 12 entries: step 4",
-         [](World& w) { at(w, direc::rounds, 2); w.d.round_max = 6; w.d.round_num = 6; w.a = {1, 12}; },
-         [](World& w) { w.a.attacker_open = 0; w.d.round_num = 7; w.d.direc_step = 4; }},
+         [](World& w) {
+             at(w, direc::rounds, 2);
+             w.d.round_max = 6;
+             w.d.round_num = 6;
+             w.a = {1, 12};
+         },
+         [](World& w) {
+             w.a.attacker_open = 0;
+             w.d.round_num = 7;
+             w.d.direc_step = 4;
+         }},
         {"4/3 after 999 ms: still paused",
-         [now](World& w) { at(w, direc::rounds, 3); w.d.round_num = 4; w.a = {0, 10}; w.d.direc_time = now - 999; },
+         [now](World& w) {
+             at(w, direc::rounds, 3);
+             w.d.round_num = 4;
+             w.a = {0, 10};
+             w.d.direc_time = now - 999;
+         },
          [](World&) {}},
         {"4/3 after 1000 ms: reopened with the count 0",
-         [now](World& w) { at(w, direc::rounds, 3); w.d.round_num = 4; w.a = {0, 10}; w.d.direc_time = now - 1000; },
-         [](World& w) { w.a = {1, 0}; w.d.direc_step = 2; }},
+         [now](World& w) {
+             at(w, direc::rounds, 3);
+             w.d.round_num = 4;
+             w.a = {0, 10};
+             w.d.direc_time = now - 1000;
+         },
+         [](World& w) {
+             w.a = {1, 0};
+             w.d.direc_step = 2;
+         }},
         {"4/3 in fast mode: reopened at once",
-         [now](World& w) { at(w, direc::rounds, 3); w.a = {0, 11}; w.d.direc_time = now; w.fast = 1; },
-         [](World& w) { w.a = {1, 0}; w.d.direc_step = 2; }},
+         [now](World& w) {
+             at(w, direc::rounds, 3);
+             w.a = {0, 11};
+             w.d.direc_time = now;
+             w.fast = 1;
+         },
+         [](World& w) {
+             w.a = {1, 0};
+             w.d.direc_step = 2;
+         }},
         {"4/4: the ST start, attacker still closed",
-         [](World& w) { at(w, direc::rounds, 4); w.d.round_max = 12; w.d.round_num = 13; },
+         [](World& w) {
+             at(w, direc::rounds, 4);
+             w.d.round_max = 12;
+             w.d.round_num = 13;
+         },
          [](World& w) { at(w, direc::st_start, 1); }},
     });
 }
@@ -391,22 +540,58 @@ TEST_F(GameFlow, RoundsOpenTheAttackerForTenEntriesEachWithPausesBetween) {
 TEST_F(GameFlow, TheStTakesOneTulipEntryASpinAndDrainsTheQueueAtItsEnd) {
     run({
         {"6/1: right shooting on, reels hidden, the ST start performance",
-         [](World& w) { at(w, direc::st_start, 1); reels_odd(w); },
-         [](World& w) { w.d.migiuchi_flag = 1; reels_hidden(w); started(w, 4); }},
+         [](World& w) {
+             at(w, direc::st_start, 1);
+             reels_odd(w);
+         },
+         [](World& w) {
+             w.d.migiuchi_flag = 1;
+             reels_hidden(w);
+             started(w, 4);
+         }},
         {"6/2 at its end: 100 spins",
-         [](World& w) { at(w, direc::st_start, 2); w.d.migiuchi_flag = 1; w.shinkou = last_step; },
-         [](World& w) { w.d.stmode_count = 100; at(w, direc::st, 1); }},
+         [](World& w) {
+             at(w, direc::st_start, 2);
+             w.d.migiuchi_flag = 1;
+             w.shinkou = last_step;
+         },
+         [](World& w) {
+             w.d.stmode_count = 100;
+             at(w, direc::st, 1);
+         }},
         {"6/2 at its end in test level 2: 5 spins",
-         [](World& w) { at(w, direc::st_start, 2); w.test_level = 2; w.shinkou = last_step; },
-         [](World& w) { w.d.stmode_count = 5; at(w, direc::st, 1); }},
+         [](World& w) {
+             at(w, direc::st_start, 2);
+             w.test_level = 2;
+             w.shinkou = last_step;
+         },
+         [](World& w) {
+             w.d.stmode_count = 5;
+             at(w, direc::st, 1);
+         }},
         {"7/1: reels shown",
-         [](World& w) { at(w, direc::st, 1); reels_odd(w); w.d.stmode_count = 100; },
-         [](World& w) { reels_shown(w); w.d.direc_step = 2; }},
+         [](World& w) {
+             at(w, direc::st, 1);
+             reels_odd(w);
+             w.d.stmode_count = 100;
+         },
+         [](World& w) {
+             reels_shown(w);
+             w.d.direc_step = 2;
+         }},
         {"7/2 with an empty queue: wait, grey lamp",
-         [](World& w) { at(w, direc::st, 2); w.d.stmode_count = 40; w.d.st_result = 1; },
+         [](World& w) {
+             at(w, direc::st, 2);
+             w.d.stmode_count = 40;
+             w.d.st_result = 1;
+         },
          [](World& w) { w.d.st_result = 0; }},
         {"7/2 a miss: one spin used, state 8",
-         [](World& w) { at(w, direc::st, 2); w.d.stmode_count = 40; tulip(w, {1, 3}); },
+         [](World& w) {
+             at(w, direc::st, 2);
+             w.d.stmode_count = 40;
+             tulip(w, {1, 3});
+         },
          [](World& w) {
              spin_counted(w);
              w.d.stmode_count = 39;
@@ -415,7 +600,11 @@ TEST_F(GameFlow, TheStTakesOneTulipEntryASpinAndDrainsTheQueueAtItsEnd) {
              at(w, direc::st_miss, 1);
          }},
         {"7/2 a medium win on the last spin: state 12",
-         [](World& w) { at(w, direc::st, 2); w.d.stmode_count = 1; tulip(w, {2}); },
+         [](World& w) {
+             at(w, direc::st, 2);
+             w.d.stmode_count = 1;
+             tulip(w, {2});
+         },
          [](World& w) {
              spin_counted(w);
              w.d.stmode_count = 0;
@@ -424,7 +613,11 @@ TEST_F(GameFlow, TheStTakesOneTulipEntryASpinAndDrainsTheQueueAtItsEnd) {
              at(w, direc::st_medium_win, 1);
          }},
         {"7/2 a big win: state 13",
-         [](World& w) { at(w, direc::st, 2); w.d.stmode_count = 60; tulip(w, {3, 1}); },
+         [](World& w) {
+             at(w, direc::st, 2);
+             w.d.stmode_count = 60;
+             tulip(w, {3, 1});
+         },
          [](World& w) {
              spin_counted(w);
              w.d.stmode_count = 59;
@@ -433,7 +626,10 @@ TEST_F(GameFlow, TheStTakesOneTulipEntryASpinAndDrainsTheQueueAtItsEnd) {
              at(w, direc::st_big_win, 1);
          }},
         {"7/2 with no spin left: the drain, entries untouched",
-         [](World& w) { at(w, direc::st, 2); tulip(w, {1, 2}); },
+         [](World& w) {
+             at(w, direc::st, 2);
+             tulip(w, {1, 2});
+         },
          [](World& w) { w.d.direc_step = 20; }},
         {"7/20 miss, medium win, big win: the miss counted, the medium win performed as an ordinary win",
          [](World& w) {
@@ -449,7 +645,11 @@ TEST_F(GameFlow, TheStTakesOneTulipEntryASpinAndDrainsTheQueueAtItsEnd) {
              at(w, direc::medium_win, 1);
          }},
         {"7/20 a big win first: state 3",
-         [](World& w) { at(w, direc::st, 20); w.d.migiuchi_flag = 1; tulip(w, {3, 1}); },
+         [](World& w) {
+             at(w, direc::st, 20);
+             w.d.migiuchi_flag = 1;
+             tulip(w, {3, 1});
+         },
          [](World& w) {
              spin_counted(w);
              w.d.st_result = 3;
@@ -473,8 +673,16 @@ TEST_F(GameFlow, TheStTakesOneTulipEntryASpinAndDrainsTheQueueAtItsEnd) {
              at(w, direc::st_over, 1);
          }},
         {"7/20 an empty queue: the ST over",
-         [](World& w) { at(w, direc::st, 20); w.d.migiuchi_flag = 1; w.c.renchan = 1; },
-         [](World& w) { w.c.renchan = 0; w.d.migiuchi_flag = 0; at(w, direc::st_over, 1); }},
+         [](World& w) {
+             at(w, direc::st, 20);
+             w.d.migiuchi_flag = 1;
+             w.c.renchan = 1;
+         },
+         [](World& w) {
+             w.c.renchan = 0;
+             w.d.migiuchi_flag = 0;
+             at(w, direc::st_over, 1);
+         }},
     });
 }
 
@@ -482,38 +690,104 @@ TEST_F(GameFlow, TheAnnouncementAndTheStOverWaitAndShowOrHideTheReels) {
     const uint32_t now = start_clock;
     run({
         {"10/1: reels hidden, the wait starts",
-         [](World& w) { at(w, direc::announcement, 1); reels_odd(w); },
-         [now](World& w) { reels_hidden(w); w.d.direc_time = now; w.d.direc_step = 2; }},
+         [](World& w) {
+             at(w, direc::announcement, 1);
+             reels_odd(w);
+         },
+         [now](World& w) {
+             reels_hidden(w);
+             w.d.direc_time = now;
+             w.d.direc_step = 2;
+         }},
         {"10/2 after 4999 ms: waiting",
-         [now](World& w) { at(w, direc::announcement, 2); w.d.direc_time = now - 4999; },
+         [now](World& w) {
+             at(w, direc::announcement, 2);
+             w.d.direc_time = now - 4999;
+         },
          [](World&) {}},
         {"10/2 after 5000 ms: the next round song, the rounds",
-         [now](World& w) { at(w, direc::announcement, 2); w.d.direc_time = now - 5000; w.bgm_round = 1; },
-         [](World& w) { w.bgm_round = 2; at(w, direc::rounds, 1); }},
+         [now](World& w) {
+             at(w, direc::announcement, 2);
+             w.d.direc_time = now - 5000;
+             w.bgm_round = 1;
+         },
+         [](World& w) {
+             w.bgm_round = 2;
+             at(w, direc::rounds, 1);
+         }},
         {"10/2 after round song 2 comes 0",
-         [now](World& w) { at(w, direc::announcement, 2); w.d.direc_time = now - 6000; w.bgm_round = 2; },
-         [](World& w) { w.bgm_round = 0; at(w, direc::rounds, 1); }},
+         [now](World& w) {
+             at(w, direc::announcement, 2);
+             w.d.direc_time = now - 6000;
+             w.bgm_round = 2;
+         },
+         [](World& w) {
+             w.bgm_round = 0;
+             at(w, direc::rounds, 1);
+         }},
         {"10/2 the first announcement gives song 0",
-         [now](World& w) { at(w, direc::announcement, 2); w.d.direc_time = now; w.bgm_round = -1; w.fast = 1; },
-         [](World& w) { w.bgm_round = 0; at(w, direc::rounds, 1); }},
-        {"11/1: reels hidden, the wait starts",
-         [](World& w) { at(w, direc::st_over, 1); },
-         [now](World& w) { reels_hidden(w); w.d.direc_time = now; w.d.direc_step = 2; }},
+         [now](World& w) {
+             at(w, direc::announcement, 2);
+             w.d.direc_time = now;
+             w.bgm_round = -1;
+             w.fast = 1;
+         },
+         [](World& w) {
+             w.bgm_round = 0;
+             at(w, direc::rounds, 1);
+         }},
+        {"11/1: reels hidden, the wait starts", [](World& w) { at(w, direc::st_over, 1); },
+         [now](World& w) {
+             reels_hidden(w);
+             w.d.direc_time = now;
+             w.d.direc_step = 2;
+         }},
         {"11/2 after 1999 ms: waiting",
-         [now](World& w) { at(w, direc::st_over, 2); reels_hidden(w); w.d.direc_time = now - 1999; },
+         [now](World& w) {
+             at(w, direc::st_over, 2);
+             reels_hidden(w);
+             w.d.direc_time = now - 1999;
+         },
          [](World&) {}},
         {"11/2 after 2000 ms: the second wait starts",
-         [now](World& w) { at(w, direc::st_over, 2); reels_hidden(w); w.d.direc_time = now - 2000; },
-         [now](World& w) { w.d.direc_time = now; w.d.direc_step = 3; }},
+         [now](World& w) {
+             at(w, direc::st_over, 2);
+             reels_hidden(w);
+             w.d.direc_time = now - 2000;
+         },
+         [now](World& w) {
+             w.d.direc_time = now;
+             w.d.direc_step = 3;
+         }},
         {"11/3 after 4999 ms: waiting",
-         [now](World& w) { at(w, direc::st_over, 3); reels_hidden(w); w.d.direc_time = now - 4999; },
+         [now](World& w) {
+             at(w, direc::st_over, 3);
+             reels_hidden(w);
+             w.d.direc_time = now - 4999;
+         },
          [](World&) {}},
         {"11/3 after 5000 ms: reels shown (spinning flags untouched), idle",
-         [now](World& w) { at(w, direc::st_over, 3); reels_odd(w); w.disp[0] = 0; w.d.direc_time = now - 5000; },
-         [](World& w) { for (int i = 0; i < 3; ++i) w.disp[i] = 1; at(w, direc::idle, 0); }},
+         [now](World& w) {
+             at(w, direc::st_over, 3);
+             reels_odd(w);
+             w.disp[0] = 0;
+             w.d.direc_time = now - 5000;
+         },
+         [](World& w) {
+             for (int i = 0; i < 3; ++i) w.disp[i] = 1;
+             at(w, direc::idle, 0);
+         }},
         {"11/3 in fast mode: at once",
-         [now](World& w) { at(w, direc::st_over, 3); reels_hidden(w); w.d.direc_time = now; w.fast = 1; },
-         [](World& w) { for (int i = 0; i < 3; ++i) w.disp[i] = 1; at(w, direc::idle, 0); }},
+         [now](World& w) {
+             at(w, direc::st_over, 3);
+             reels_hidden(w);
+             w.d.direc_time = now;
+             w.fast = 1;
+         },
+         [](World& w) {
+             for (int i = 0; i < 3; ++i) w.disp[i] = 1;
+             at(w, direc::idle, 0);
+         }},
     });
 }
 
@@ -547,7 +821,11 @@ protected:
 
 TEST_F(GameFlowAtTheWrap, WaitsMeasureTheUnsignedDifference) {
     const uint32_t now = timeGetTime();
-    struct Wait { int32_t mode, step; uint32_t limit; int32_t next_mode, next_step; };
+    struct Wait {
+        int32_t mode, step;
+        uint32_t limit;
+        int32_t next_mode, next_step;
+    };
     const Wait waits[] = {
         {direc::rounds, 3, 1000, direc::rounds, 2},
         {direc::announcement, 2, 5000, direc::rounds, 1},
@@ -610,12 +888,27 @@ TEST_F(GameFlowDeathTest, EveryImpossibleValueEndsTheRunWithItsCode) {
         {"mode 9", [](World& w) { at(w, 9, 1); }, 20},
         {"mode 14", [](World& w) { at(w, 14, 1); }, 20},
         {"mode -1", [](World& w) { at(w, -1, 0); }, 20},
-        {"start-pocket entry 0", [](World& w) { at(w, direc::idle, 0); pocket(w, {0}); }, 21},
-        {"start-pocket entry 4", [](World& w) { at(w, direc::idle, 0); pocket(w, {4}); }, 21},
+        {"start-pocket entry 0",
+         [](World& w) {
+             at(w, direc::idle, 0);
+             pocket(w, {0});
+         },
+         21},
+        {"start-pocket entry 4",
+         [](World& w) {
+             at(w, direc::idle, 0);
+             pocket(w, {4});
+         },
+         21},
         {"1/3", [](World& w) { at(w, direc::miss, 3); }, 22},
         {"1/0", [](World& w) { at(w, direc::miss, 0); }, 22},
         {"win end with round_max 1",
-         [](World& w) { at(w, direc::medium_win, 2); w.d.round_max = 1; w.shinkou = last_step; }, 23},
+         [](World& w) {
+             at(w, direc::medium_win, 2);
+             w.d.round_max = 1;
+             w.shinkou = last_step;
+         },
+         23},
         {"2/3", [](World& w) { at(w, direc::medium_win, 3); }, 24},
         {"3/2", [](World& w) { at(w, direc::big_win, 2); }, 25},
         {"3/0", [](World& w) { at(w, direc::big_win, 0); }, 25},
@@ -624,13 +917,23 @@ TEST_F(GameFlowDeathTest, EveryImpossibleValueEndsTheRunWithItsCode) {
         {"6/3", [](World& w) { at(w, direc::st_start, 3); }, 27},
         {"7/3", [](World& w) { at(w, direc::st, 3); }, 28},
         {"7/2 tulip entry 0",
-         [](World& w) { at(w, direc::st, 2); w.d.stmode_count = 5; tulip(w, {0}); }, 28},
+         [](World& w) {
+             at(w, direc::st, 2);
+             w.d.stmode_count = 5;
+             tulip(w, {0});
+         },
+         28},
         {"8/3", [](World& w) { at(w, direc::st_miss, 3); }, 29},
         {"10/3", [](World& w) { at(w, direc::announcement, 3); }, 30},
         {"11/4", [](World& w) { at(w, direc::st_over, 4); }, 31},
         {"11/0", [](World& w) { at(w, direc::st_over, 0); }, 31},
         {"ST win end with round_max 7",
-         [](World& w) { at(w, direc::st_medium_win, 2); w.d.round_max = 7; w.shinkou = last_step; }, 32},
+         [](World& w) {
+             at(w, direc::st_medium_win, 2);
+             w.d.round_max = 7;
+             w.shinkou = last_step;
+         },
+         32},
         {"12/3", [](World& w) { at(w, direc::st_medium_win, 3); }, 33},
         {"13/2", [](World& w) { at(w, direc::st_big_win, 2); }, 34},
         {"13/20", [](World& w) { at(w, direc::st_big_win, 20); }, 34},

@@ -115,17 +115,16 @@ protected:
         EXPECT_EQ(direc_state.migiuchi_flag, 1);
         EXPECT_EQ(direc_state.stmode_count, spins);
         int taken = 0;
-        run_until(
-            [] { return in(direc::st, 20); }, 50000,
-            [&taken] {
-                if (in(direc::st, 2) && dentyu_queue.dentyu_num1 == 0 && direc_state.stmode_count > 0) {
-                    dentyu_chusen(0);  // a forced miss into the tulip queue
-                    ++taken;
-                }
-                if (in(direc::st_miss, 2) && script_state.script_shinkou == 1) {
-                    EXPECT_EQ(script_state.script_type_num, 3);
-                }
-            });
+        run_until([] { return in(direc::st, 20); }, 50000,
+                  [&taken] {
+                      if (in(direc::st, 2) && dentyu_queue.dentyu_num1 == 0 && direc_state.stmode_count > 0) {
+                          dentyu_chusen(0);  // a forced miss into the tulip queue
+                          ++taken;
+                      }
+                      if (in(direc::st_miss, 2) && script_state.script_shinkou == 1) {
+                          EXPECT_EQ(script_state.script_type_num, 3);
+                      }
+                  });
         EXPECT_EQ(direc_state.stmode_count, 0);
         at_end();
         return taken;
@@ -148,9 +147,8 @@ TEST_P(WholeCycle, ABigWinRunsThroughRoundsAndTheStBackToIdle) {
     run_until([] { return in(direc::medium_win, 2); }, 1);
     EXPECT_EQ(script_state.script_type_num, 2);
     EXPECT_EQ(direc_state.round_max, 12);
-    run_until([] { return !in(direc::medium_win, 2); }, 5000, [] {
-        EXPECT_EQ(play_counters.renchan, 0) << "the history waits for the performance's end";
-    });
+    run_until([] { return !in(direc::medium_win, 2); }, 5000,
+              [] { EXPECT_EQ(play_counters.renchan, 0) << "the history waits for the performance's end"; });
     expect_reels_show(7, true, "big win performed");
     expect_counters(1, 0, 1, 1, 0, "first win");
     expect_row0(1, 1, "first win");
