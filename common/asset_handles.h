@@ -36,7 +36,7 @@ struct asset_yaku_t {
     int32_t yaku_p108, yaku_p106, yaku_p109;                  // middle pictures (304x100)
     int32_t yaku_screen2;         // canvas 304x100
     int32_t yaku_p102, yaku_p103; // side pieces (200x400)
-    int32_t yaku_screen3;         // canvas 200x400; later holds the side piece being drawn
+    int32_t yaku_screen3;         // canvas 200x400, made at start-up; never drawn: side pieces come from their sheets
 };
 extern asset_yaku_t asset_yaku;
 

@@ -44,3 +44,20 @@ struct ekisyo_back_t {
     uint32_t back_time;    // clock ms of the last scroll step (every 50 ms)
 };
 extern ekisyo_back_t ekisyo_back;
+
+// Paints the LCD window once a frame, first in the play display (the reels, round texts and gimmick
+// are drawn over it): the movie centred at its own size or the black base; picture layer 1, then 2;
+// and when neither the movie nor a layer was drawn, the background of the game-flow state, sweeping
+// slowly, with the round song's credits box during the rounds. In the test views it also frames the
+// LCD with two white outlines. A negative layer mode is fatal (61 for layer 1, 62 for layer 2).
+void draw_ekisyo();
+
+// A shown layer: mode 0 centred on (510,440) at its own size; a positive mode shows a window of the
+// picture at most 640 wide from the LCD's top left and moves it one pixel per period at most, in a
+// ping-pong over 0..max(w-640, 0). Only draw_ekisyo calls them.
+void draw_pic1();
+void draw_pic2();
+
+// Draws the background picture at the LCD's top left from its scroll offset and steps the sweep every
+// 50 ms; the sweep restarts from 0 only when the picture differs from the one drawn last.
+void draw_ekisyo_back(int32_t picture);

@@ -128,7 +128,7 @@ void draw_balls(int32_t state) {
 }  // namespace
 
 void draw_play_display() {
-    // Row 1, the LCD content (draw_ekisyo), comes first, under the reels.
+    draw_ekisyo();
     draw_num();
     draw_round();
     yaku_update();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lcd/gimmick.h"
+#include "lcd/lcd_pictures.h"
 #include "machine/ball_table.h"
 #include "machine/launcher.h"
 #include "machine/lottery.h"
@@ -41,6 +42,10 @@ protected:
         asset_canvas = {};
         asset_yaku = {};
         yaku_anime = {};
+        pic_layer1 = {};
+        pic_layer2 = {};
+        movie_layer = {};
+        ekisyo_back = {};
     }
 };
 
@@ -225,16 +230,22 @@ TEST_F(FrameLoop, ThePlayPicturesStandAtTheirPlacesAndCoverOneAnotherInOrder) {
     }
 }
 
-TEST_F(FrameLoop, TheGimmickStepsOnceAPlayFrameUnderTheBoardCanvas) {
-    kit_create_mask_screen();
-    kit_set_use_mask(0);
-    // The board canvas without alpha: its black LCD opening is left out, the rest covers.
+// The board canvas without alpha: its black LCD opening is left out when drawn, the rest covers.
+void board_with_lcd_opening() {
     asset_canvas.board_screen = solid_canvas(1024, 1024, 0, 10, 10, 10);
     kit_set_draw_target(asset_canvas.board_screen);
     kit_draw_box(192, 200, 832, 680, kit_get_color(0, 0, 0), 1);
     kit_set_draw_target(kit_back_buffer);
+}
+
+TEST_F(FrameLoop, TheLcdIsPaintedFirstAndTheGimmickStepsOverItUnderTheBoard) {
+    kit_create_mask_screen();
+    kit_set_use_mask(0);
+    board_with_lcd_opening();
     asset_pic.pic_base = kit_make_canvas(1024, 1024, 1);
     asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
+    asset_pic.pic_black = solid_canvas(640, 480, 0, 1, 1, 1);
+    asset_pic.pic_ekisyo = solid_canvas(640, 480, 0, 0, 0, 150);
     asset_yaku.yaku_p1010 = solid_canvas(660, 38, 1, 0, 200, 200);
     yaku_anime.yaku_state = 1;
     yaku_anime.yaku_x = 510;
@@ -243,8 +254,30 @@ TEST_F(FrameLoop, TheGimmickStepsOnceAPlayFrameUnderTheBoardCanvas) {
     draw_play_display();
     kit_flip_screen();
     EXPECT_EQ(yaku_anime.yaku_y, 432) << "one step of the drop a frame";
-    EXPECT_EQ(back_pixel(300, 400), 0x00C8C8u) << "the bar inside the LCD opening";
-    EXPECT_EQ(back_pixel(185, 400), 0x0A0A0Au) << "the board covers the bar's end outside it";
+    EXPECT_EQ(back_pixel(300, 400), 0x00C8C8u) << "the bar over the LCD background";
+    EXPECT_EQ(back_pixel(300, 300), 0x000096u) << "the LCD background";
+    EXPECT_EQ(back_pixel(185, 400), 0x0A0A0Au) << "the board covers the bar's end outside the opening";
+}
+
+TEST_F(FrameLoop, BallsCrossingTheLcdLeaveNoTrail) {
+    kit_create_mask_screen();
+    kit_set_use_mask(0);
+    board_with_lcd_opening();
+    asset_pic.pic_base = kit_make_canvas(1024, 1024, 1);
+    asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
+    asset_pic.pic_black = solid_canvas(640, 480, 0, 1, 1, 1);
+    asset_pic.pic_ekisyo = solid_canvas(640, 480, 0, 0, 0, 150);
+    asset_pic.pic_ball = solid_canvas(23, 23, 0, 200, 200, 200);
+    ball_table.ball_state[0] = 1;
+    for (int i = 0; i < 3; ++i) {
+        ball_table.ball_x[0] = 400.0f + 100.0f * static_cast<float>(i);
+        ball_table.ball_y[0] = 400.0f;
+        draw_play_display();
+        kit_flip_screen();
+        EXPECT_EQ(back_pixel(400 + 100 * i, 400), 0xC8C8C8u) << "the ball where it is now";
+        for (int j = 0; j < i; ++j)
+            EXPECT_EQ(back_pixel(400 + 100 * j, 400), 0x000096u) << "nothing where it was in frame " << j + 1;
+    }
 }
 
 TEST_F(FrameLoop, EscReadAfterTheFlipEndsTheLoop) {

@@ -1,0 +1,224 @@
+// bench_lcd_game_frame: the cost of the heaviest LCD frame of the game's own code on the shipped
+// assets, headless: the movie playing, both picture layers (one sweeping), the three reels spinning, the
+// round text and the gimmick in its third stage, then the rest of the play display; beside the same
+// frame with the LCD painting nothing and the gimmick at rest (the frame as it was before the LCD was
+// drawn). Frames are flipped and paced at 60 a second in real time, as in the game, so that the movie's
+// worker decodes between frames. Prints median and p99 of 1000 frames in milliseconds, in wall time and
+// in the frame loop's own CPU time, and the LCD's parts timed alone. It works in the build's program
+// folder. Pin it to one core: taskset -c N bench_lcd_game_frame [PATH.png], which also writes the
+// heaviest frame as a picture.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include <time.h>
+
+#include "common/asset_handles.h"
+#include "common/flow_records.h"
+#include "common/settings.h"
+#include "lcd/gimmick.h"
+#include "lcd/lcd_pictures.h"
+#include "lcd/reels.h"
+#include "machine/ball_table.h"
+#include "panels/panel_state.h"
+#include "panels/round_texts.h"
+#include "platform/headless.h"
+#include "platform/kit.h"
+#include "platform/win32.h"
+#include "shell/assets.h"
+#include "shell/game_main.h"
+#include "shell/startup.h"
+
+int32_t build_fullscreen_f = 0;
+int32_t build_test_mode = 0;
+
+namespace {
+
+constexpr int frames = 1000;
+int movie = -1;
+int frame_no = 0;
+
+// The reels spinning, drawn as draw_num draws a scrolling reel: the incoming digit from its row
+// scroll, the outgoing one's first rows below it.
+void draw_reels() {
+    const int xs[3] = {621, 408, 195};
+    for (int i = 2; i >= 0; --i) {
+        const int scroll = (frame_no * 48 + 160 * i) % 480;
+        const int now = 1 + (frame_no / 10 + i) % 9, old = 1 + (frame_no / 10 + i + 8) % 9;
+        kit_draw_picture_part(xs[i], 200, 0, scroll, 210, 480, asset_pic.pic_no[now], 1, 0);
+        if (scroll > 0) kit_draw_picture_part(xs[i], 680 - scroll, 0, 0, 210, scroll, asset_pic.pic_no[old], 1, 0);
+    }
+}
+
+// The heaviest LCD: movie, both layers, rounds text, the gimmick holding its wings open.
+void heavy_lcd_records() {
+    static bool once = false;
+    if (!once) {
+        once = true;
+        movie = kit_load_picture("data\\movie\\win_big.ogv");
+        const int wide = kit_load_picture("data\\lcd\\sweep_wide.png");
+        const int reach = kit_load_picture("data\\lcd\\reach.png");
+        if (movie < 0 || wide < 0 || reach < 0) {
+            std::fprintf(stderr, "bench_lcd_game_frame: the LCD pictures did not load\n");
+            std::exit(1);
+        }
+        pic_layer1 = {wide, 1, 3, 0, 0, 0, 1, timeGetTime()};
+        kit_get_picture_size(wide, &pic_layer1.pic1_w, &pic_layer1.pic1_h);
+        pic_layer2 = {reach, 1, 0, 0, 0, 0, 1, timeGetTime()};
+        kit_get_picture_size(reach, &pic_layer2.pic2_w, &pic_layer2.pic2_h);
+        movie_layer = {movie, 1, 0, 0};
+        kit_get_picture_size(movie, &movie_layer.movie_w, &movie_layer.movie_h);
+        kit_play_movie(movie, 1);
+    }
+    pic_layer1.pic1_disp_f = pic_layer2.pic2_disp_f = movie_layer.movie_disp_f = 1;
+    movie_layer.movie_handle = movie;
+    direc_state.direc_mode = direc::rounds;
+    direc_state.round_num = 3;
+    direc_state.round_max = 12;
+    // The third stage's hold, kept from running out.
+    yaku_anime_t& g = yaku_anime;
+    g.yaku_state = 8;
+    g.yaku_y = 442;
+    g.yaku_side_x = 510;
+    g.yaku_angle = 1.036695f;
+    g.yaku_time = timeGetTime();
+}
+
+void no_lcd_records() {
+    pic_layer1.pic1_disp_f = pic_layer2.pic2_disp_f = movie_layer.movie_disp_f = 0;
+    direc_state.direc_mode = direc::st_start;  // nothing but the base, which is switched off
+    yaku_anime.yaku_state = 0;
+}
+
+// 25 balls in play over the board and 4 in the tray.
+void place_balls() {
+    for (int i = 0; i < 29; ++i) {
+        ball_table.ball_state[i] = i < 25 ? 1 : 2;
+        ball_table.ball_x[i] = static_cast<float>(60 + (i * 137 + frame_no * 3) % 900);
+        ball_table.ball_y[i] = i < 25 ? static_cast<float>(60 + (i * 89 + frame_no * 5) % 900) : 990.0f;
+    }
+}
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Figures {
+    double median, p99, mean;
+};
+
+Figures figures(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    double sum = 0;
+    for (double x : v) sum += x;
+    return {v[v.size() / 2], v[v.size() * 99 / 100], sum / static_cast<double>(v.size())};
+}
+
+struct Both {
+    Figures wall, cpu;
+};
+
+// 1000 frames after 30 of warm-up: setup, the timed work, the flip (one 60 Hz step of the virtual
+// clock; the movie's worker is told of it), then a wait for the next 60 Hz tick of the real clock.
+Both measure(const std::function<void()>& setup, const std::function<void()>& work) {
+    std::vector<double> wall, cpu;
+    const auto period = std::chrono::nanoseconds(1000000000 / 60);
+    auto tick = std::chrono::steady_clock::now();
+    for (int f = 0; f < frames + 30; ++f) {
+        setup();
+        const double c0 = thread_cpu_ms();
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        const auto t1 = std::chrono::steady_clock::now();
+        const double c1 = thread_cpu_ms();
+        if (f >= 30) {
+            wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            cpu.push_back(c1 - c0);
+        }
+        kit_flip_screen();
+        ++frame_no;
+        if (movie > 0 && frame_no % 300 == 0) kit_play_movie(movie, 1);  // 6 s movie: again before its end
+        tick += period;
+        std::this_thread::sleep_until(tick);
+        if (std::chrono::steady_clock::now() > tick + period) tick = std::chrono::steady_clock::now();
+    }
+    return {figures(wall), figures(cpu)};
+}
+
+void print(const char* what, Both b) {
+    std::printf("  %-46s wall median %6.3f p99 %6.3f mean %6.3f | cpu median %6.3f p99 %6.3f ms\n", what,
+                b.wall.median, b.wall.p99, b.wall.mean, b.cpu.median, b.cpu.p99);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::filesystem::current_path(ZENTORA_DIST_DIR);
+    headless::enable(0);
+    GetCurrentDirectoryA(260, file_buffers.current_dir);
+    dx_setup();
+    kit_set_font_size(20);
+    kit_set_font_thickness(3);
+    game_settings.font_big = CreateFontToHandle(nullptr, 32, -1, -1, -1, -1, 0, -1);
+    game_settings.color_white = static_cast<int32_t>(kit_get_color(255, 255, 255));
+    load_assets();
+    game_start();
+    panel_state.setsumei_step = 0;
+
+    const asset_pic_t lcd_pictures = asset_pic;
+    auto lcd_off = [&] {
+        no_lcd_records();
+        asset_pic.pic_black = -1;
+        place_balls();
+    };
+    auto lcd_on = [&] {
+        asset_pic = lcd_pictures;
+        heavy_lcd_records();
+        place_balls();
+    };
+    auto whole_frame = [] {
+        draw_reels();  // row 2's cost; drawn first here only because draw_num is not part of this build
+        draw_play_display();
+    };
+
+    std::printf("play display, %d frames at 60 a second, 1024x1024, headless (drawing only, flip not timed)\n", frames);
+    print("frame without the LCD (today's frame)", measure(lcd_off, draw_play_display));
+    print("heaviest LCD frame", measure(lcd_on, whole_frame));
+    std::printf("the LCD's parts alone, in the heaviest frame's state:\n");
+    print("draw_ekisyo (movie, layer 1 sweeping, layer 2)", measure(lcd_on, draw_ekisyo));
+    print("  movie alone (the frame due, drawn)", measure(lcd_on, [] { kit_draw_picture(192, 200, movie, 0); }));
+    print("reels (six part drawings)", measure(lcd_on, draw_reels));
+    print("draw_round", measure(lcd_on, draw_round));
+    print("yaku_update, stage 3", measure(lcd_on, yaku_update));
+    const asset_yaku_t& y = asset_yaku;
+    print("  its two cross-fades", measure(lcd_on, [&] {
+              kit_blend_pictures(y.yaku_p108, y.yaku_p106, y.yaku_screen2, 100, 0);
+              kit_blend_pictures(y.yaku_p1012, y.yaku_p1013, y.yaku_screen1, 100, 0);
+          }));
+    print("  its five turned copies of the middle piece", measure(lcd_on, [&] {
+              for (double a : {3.1415, 1.036695, -1.036695, 3.1415 - 1.036695, 3.1415 + 1.036695})
+                  kit_draw_picture_rotated(510, 442, 0, 50, 1.0, a, y.yaku_screen2, 1, 0);
+          }));
+    print("  its bar, side pieces, plain copy and centre", measure(lcd_on, [&] {
+              kit_draw_picture(180, 423, y.yaku_p1010, 1);
+              kit_draw_picture(510, 242, y.yaku_p102, 1);
+              kit_draw_picture_mirrored(310, 242, y.yaku_p102, 1);
+              kit_draw_picture(510, 392, y.yaku_screen2, 1);
+              kit_draw_picture(395, 327, y.yaku_screen1, 1);
+          }));
+    if (argc > 1) {
+        lcd_on();
+        whole_frame();
+        kit_flip_screen();
+        headless::save_last_frame_png(argv[1]);
+    }
+    kit_shutdown();
+    return 0;
+}
