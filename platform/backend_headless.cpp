@@ -19,7 +19,6 @@ using kit_internal::kit;
 
 struct HeadlessState {
     bool enabled = false;
-    headless::Options options;
     uint32_t clock_start = 0;
     uint64_t clock_x60 = 0;          // virtual time since enable() in 1/60 ms, so 60 flips make 1000 ms exactly
     uint64_t samples_pulled = 0;     // mixer frames rendered since enable()
@@ -31,6 +30,8 @@ struct HeadlessState {
     int frame_w = 0, frame_h = 0;
     std::function<void(int)> hook;
     std::vector<float> mix_scratch;
+    bool loads_end_by_flip = false;
+    bool rendering = true;
 };
 
 HeadlessState hs;
@@ -116,7 +117,8 @@ public:
     void stop() override { hs.running = false; }
     void pump() override { apply_due_events(); }
     void present(cairo_surface_t* frame) override {
-        if (hs.options.drawing) keep_frame(frame);
+        if (hs.loads_end_by_flip) kit_internal::loader_wait_idle();
+        if (hs.rendering) keep_frame(frame);
         ++hs.flips;
         advance_x60(1000);
         apply_due_events();
@@ -193,17 +195,15 @@ bool parse_event(const std::string& line, Event* e) {
 
 namespace kit_internal {
 Backend* make_headless_backend() { return new HeadlessBackend(); }
-bool drawing_on() { return !hs.enabled || hs.options.drawing; }
 }  // namespace kit_internal
 
 namespace headless {
 
-void enable(uint32_t clock_start_ms, Options options) {
+void enable(uint32_t clock_start_ms) {
     bool was_running = hs.running;
     hs = HeadlessState{};
     hs.running = was_running;
     hs.enabled = true;
-    hs.options = options;
     hs.clock_start = clock_start_ms;
 }
 
@@ -249,6 +249,9 @@ int key_code(const std::string& name) {
 }
 
 int flip_count() { return hs.flips; }
+void set_loads_end_by_flip(bool on) { hs.loads_end_by_flip = on; }
+void set_rendering(bool on) { hs.rendering = on; }
+bool rendering() { return !hs.enabled || hs.rendering; }
 void set_flip_hook(std::function<void(int flip)> hook) { hs.hook = std::move(hook); }
 const std::vector<uint32_t>& last_frame() { return hs.frame; }
 

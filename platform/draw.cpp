@@ -3,6 +3,7 @@
 // pictures included (as a pixel-art kit draws them; bilinear turning cost three times as much), so
 // results are pixel-exact and the same in a window and headless. While masking is on, drawing to the back buffer goes through the mask screen's A8
 // "allow" surface. Depends on cairo only; the BMP writer is our own.
+#include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/paths.h"
@@ -63,6 +64,9 @@ void set_color(cairo_t* cr, uint32_t color) {
                          (color & 0xff) / 255.0);
 }
 
+// A headless run that takes no pictures draws nothing into the back buffer.
+bool back_buffer_unrendered() { return kit.draw_target == kit_back_buffer && !headless::rendering(); }
+
 // Paints the current source inside the current clip, through the mask when masking applies.
 void paint_masked(cairo_t* cr, cairo_surface_t* mask) {
     if (mask)
@@ -79,8 +83,8 @@ std::vector<Box> shape_boxes;  // reused between calls
 int fill_boxes(uint32_t color) {
     cairo_t* cr = target_context();
     if (!cr) return -1;
-    if (!drawing_on()) return 0;
     const Box bounds = target_bounds(cr);
+    if (back_buffer_unrendered()) return 0;
     cairo_surface_t* mask = active_mask();
     cairo_save(cr);
     cairo_new_path(cr);
@@ -127,7 +131,6 @@ int draw_ellipse(int cx, int cy, int rx, int ry, uint32_t color, bool fill, int 
     if (rx < 0 || ry < 0 || rx > max_radius || ry > max_radius) return -1;
     cairo_t* cr = target_context();
     if (!cr) return -1;
-    if (!drawing_on()) return 0;
     const Box bounds = target_bounds(cr);
     shape_boxes.clear();
     const int t = std::max(thickness, 1);
@@ -161,11 +164,10 @@ int draw_ellipse(int cx, int cy, int rx, int ry, uint32_t color, bool fill, int 
 int draw_picture_with(Picture& pic, bool trans, const cairo_matrix_t& m, Box box, bool turned) {
     cairo_t* cr = target_context();
     if (!cr) return -1;
-    if (!drawing_on()) return pic.store && pic.store->surface ? 0 : -1;
     cairo_surface_t* src = picture_source(pic, trans);
     if (!src) return -1;
     box = intersect(box, target_bounds(cr));
-    if (box.empty()) return 0;
+    if (box.empty() || back_buffer_unrendered()) return 0;
     cairo_surface_t* mask = active_mask();
     cairo_surface_t* view = nullptr;
     cairo_matrix_t pm = m;
@@ -409,7 +411,7 @@ int kit_set_background_color(int r, int g, int b) {
 int kit_clear_screen() {
     cairo_t* cr = target_context();
     if (!cr) return -1;
-    if (!drawing_on()) return 0;
+    if (back_buffer_unrendered()) return 0;
     cairo_save(cr);
     cairo_reset_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -518,7 +520,6 @@ int kit_blend_pictures(int src1, int src2, int dest, int ratio, int /*blend_type
     Picture *a = nullptr, *b = nullptr, *d = nullptr;
     if (drawable(src1, &a) != 0 || drawable(src2, &b) != 0 || drawable(dest, &d) != 0) return -1;
     if (!d->canvas) return -1;
-    if (!drawing_on()) return 0;
     cairo_surface_t* sa = picture_source(*a, false);
     cairo_surface_t* sb = picture_source(*b, false);
     cairo_surface_t* sd = d->store->surface;
@@ -589,10 +590,10 @@ int kit_draw_oval(int x, int y, int rx, int ry, uint32_t color, int fill, int th
 int kit_draw_line(int x1, int y1, int x2, int y2, uint32_t color, int thickness) {
     cairo_t* cr = target_context();
     if (!cr) return -1;
-    if (!drawing_on()) return 0;
     shape_boxes.clear();
     if (thickness > 1) {
         // Thick lines are rare (none in the game); cairo strokes them, through the mask when on.
+        if (back_buffer_unrendered()) return 0;
         cairo_surface_t* mask = active_mask();
         cairo_save(cr);
         cairo_move_to(cr, x1 + 0.5, y1 + 0.5);

@@ -114,10 +114,6 @@ extern KitState kit;
 
 // ---- Drawing helpers (draw.cpp) ----
 
-// false only on a headless host enabled with drawing off (backend_headless.cpp): the drawing
-// operations then stop after checking their arguments.
-bool drawing_on();
-
 // Called by kit_startup once the settings are final: makes the back buffer (opaque black), the mask
 // state and the default font. draw_shutdown releases them.
 bool draw_startup();
@@ -166,5 +162,7 @@ void sound_shutdown();
 // Runs job on the loader thread; jobs run one at a time in order.
 void loader_submit(void (*job)(void*), void* arg);
 void loader_shutdown();
+// Returns once every job submitted so far has run (the headless host's deterministic flips).
+void loader_wait_idle();
 
 }  // namespace kit_internal

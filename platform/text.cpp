@@ -185,7 +185,6 @@ int draw_on_target(int x, int y, uint32_t color, const Font& font, const char* t
     if (!text) return -1;
     cairo_t* cr = target_context();
     if (!cr) return -1;
-    if (!drawing_on()) return 0;
     const int w = render(cr, x, y, color, font, text, active_mask());
     if (w < 0) return -1;
     if (w > 0) target_touched();

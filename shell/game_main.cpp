@@ -22,6 +22,7 @@
 #include "panels/round_texts.h"
 #include "shell/assets.h"
 #include "shell/bgm.h"
+#include "shell/game_flow.h"
 #include "common/flow_records.h"
 #include "shell/input.h"
 #include "common/messages.h"
@@ -124,29 +125,11 @@ void draw_balls(int32_t state) {
     }
 }
 
-
-// The states carried out by the dispatch itself know only sub-steps 1 and 2.
-void check_dispatch_step(int32_t error_code) {
-    if (direc_state.direc_step != 1 && direc_state.direc_step != 2) error_exit(error_code);
-}
-
-void game_flow_step() {
-    switch (direc_state.direc_mode) {
-    case direc::idle: case direc::medium_win: case direc::rounds: case direc::st_start: case direc::st:
-    case direc::announcement: case direc::st_over: case direc::st_medium_win:
-        break;
-    case direc::miss: check_dispatch_step(22); break;
-    case direc::big_win: check_dispatch_step(25); break;
-    case direc::st_miss: check_dispatch_step(29); break;
-    case direc::st_big_win: check_dispatch_step(34); break;
-    default: error_exit(20);
-    }
-}
-
 }  // namespace
 
 void draw_play_display() {
     draw_ekisyo();
+    draw_num();
     draw_round();
     yaku_update();
     kit_set_use_mask(1);

@@ -102,7 +102,11 @@ int main(int argc, char** argv) {
     }
     const auto t0 = std::chrono::steady_clock::now();
     std::atexit(note_early_end);
-    headless::enable(opts.clock_start, {.drawing = false});
+    headless::enable(opts.clock_start);
+    // Nothing reaches the back buffer, and background loads end by the flip after they start, so that
+    // a run does not depend on the loader thread's speed.
+    headless::set_rendering(false);
+    headless::set_loads_end_by_flip(true);
     start_up();
     game_start();
     game_settings.auto_mode = 1;
