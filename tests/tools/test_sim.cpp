@@ -1,6 +1,7 @@
 // zentora-sim run as a child process on the program's folder for a few simulated minutes: it ends
-// cleanly, counts what a short run can hold (launches, investment, start-pocket entries), keeps no
-// ball on the board for a minute, gives the same table for the same clock start, and refuses bad options.
+// cleanly, counts what a short run can hold (launches, investment, start-pocket entries, spins and
+// their performances), keeps no ball on the board for a minute, gives the same table for the same
+// clock start, and refuses bad options.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -67,18 +68,25 @@ TEST(Sim, AFewMinutesOfPhysicsCountLaunchesEntriesAndHoldNoBall) {
     EXPECT_GT(r.figure("payback, balls returned / balls launched"), 0);
 }
 
-TEST(Sim, AutomaticPlayRunsTheGamesOwnFrameLoop) {
-    const SimRun r = sim("--hours 0.05");
+// The game's flow takes the entries: each is a spin, performed as a miss or a win.
+TEST(Sim, AutomaticPlayRunsTheGamesOwnFrameLoopAndFlow) {
+    const SimRun r = sim("--hours 0.08");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("automatic play, mode play"), std::string::npos);
-    EXPECT_GT(r.figure("balls launched"), 100);
+    EXPECT_NE(r.out.find("(the game's own flow)"), std::string::npos);
+    EXPECT_GT(r.figure("balls launched"), 200);
+    const double spins = r.figure("spins taken from the start pocket");
+    EXPECT_GT(spins, 0);
+    EXPECT_NE(r.out.find("(entries emptied by the simulator 0)"), std::string::npos);
+    EXPECT_GT(r.figure("average performance, script type 0 miss"), 1) << "a miss takes seconds to perform";
     EXPECT_LT(r.figure("longest time a ball stayed in play"), 60);
+    EXPECT_NE(r.out.find("(0 balls over 60 s)"), std::string::npos);
 }
 
 TEST(Sim, TheSameClockStartGivesTheSameTableAndAnotherADifferentOne) {
-    const SimRun a = sim("--hours 0.03 --mode physics --clock-start 77");
-    const SimRun b = sim("--hours 0.03 --mode physics --clock-start 77");
-    const SimRun c = sim("--hours 0.03 --mode physics --clock-start 78");
+    const SimRun a = sim("--hours 0.05 --clock-start 77");
+    const SimRun b = sim("--hours 0.05 --clock-start 77");
+    const SimRun c = sim("--hours 0.05 --clock-start 78");
     ASSERT_EQ(a.status, 0);
     EXPECT_EQ(a.out, b.out);
     EXPECT_NE(a.out, c.out) << "the clock start is the entry into the random sequence";
