@@ -27,8 +27,8 @@ constexpr double rounds_per_win = (110.0 * 12 + 218.0 * 6) / 328.0;
 constexpr int st_spins = 100;
 constexpr uint32_t sixty_s = 60000;
 
-const char* const script_names[7] = {"miss", "medium win", "big win", "ST miss", "ST start", "ST medium win",
-                                     "ST big win"};
+const char* const script_names[7] = {"miss",     "medium win",    "big win",   "ST miss",
+                                     "ST start", "ST medium win", "ST big win"};
 
 double ratio(double a, double b) { return b > 0 ? a / b : NAN; }
 
@@ -106,7 +106,8 @@ bool Observer::after_pass() {
                 t->attacker += f == attacker;
                 t->out += f == out;
             }
-            if (b.chain >= 0) chains_[static_cast<size_t>(b.chain)].paid += f == heso ? 3 : f == tulip ? 2 : f == attacker ? 15 : 0;
+            if (b.chain >= 0)
+                chains_[static_cast<size_t>(b.chain)].paid += f == heso ? 3 : f == tulip ? 2 : f == attacker ? 15 : 0;
             longest_ms_ = std::max(longest_ms_, now - b.launched_ms);
         } else if (p == 0 && s == 1) {
             Ball& b = balls_[i];
@@ -123,7 +124,8 @@ bool Observer::after_pass() {
             balls_[i].over_60 = true;
             ++over_60_;
             if (over_60_at_.size() < 8)
-                over_60_at_.emplace_back(static_cast<int>(ball_table.ball_x[i]), static_cast<int>(ball_table.ball_y[i]));
+                over_60_at_.emplace_back(static_cast<int>(ball_table.ball_x[i]),
+                                         static_cast<int>(ball_table.ball_y[i]));
         }
     }
 
@@ -134,7 +136,8 @@ bool Observer::after_pass() {
 
     const bool popped = prev_mode_ == direc::idle && direc_state.direc_mode != direc::idle;
     const int64_t entered = horyu_queue.horyu_num1 - prev_horyu_ + (popped ? 1 : 0);
-    if (static_cast<int64_t>(heso_now) > entered) heso_lost_ += static_cast<uint64_t>(static_cast<int64_t>(heso_now) - entered);
+    if (static_cast<int64_t>(heso_now) > entered)
+        heso_lost_ += static_cast<uint64_t>(static_cast<int64_t>(heso_now) - entered);
     count_flow(now);
 
     if (opts_.mode != Mode::play) {
@@ -194,16 +197,19 @@ void Observer::print_table(std::FILE* out, double hours_run) const {
     switch (opts_.mode) {
     case Mode::play: mode_note = "the game's own flow"; break;
     case Mode::physics:
-        mode_note = "PHYSICS ONLY: the simulator empties both reserve queues after every pass, so spins, wins, "
-                    "rounds and the ST do not happen";
+        mode_note =
+            "PHYSICS ONLY: the simulator empties both reserve queues after every pass, so spins, wins, "
+            "rounds and the ST do not happen";
         break;
     case Mode::attacker:
-        mode_note = "MEASUREMENT: the simulator opens the attacker for rounds of 10 entries, 1 s apart, and "
-                    "empties the reserve queues; not the game's flow";
+        mode_note =
+            "MEASUREMENT: the simulator opens the attacker for rounds of 10 entries, 1 s apart, and "
+            "empties the reserve queues; not the game's flow";
         break;
     case Mode::tulip:
-        mode_note = "MEASUREMENT: the simulator holds the right-shoot flag on (the tulip opens and closes by "
-                    "itself, strength 99) and empties the reserve queues; not the game's flow";
+        mode_note =
+            "MEASUREMENT: the simulator holds the right-shoot flag on (the tulip opens and closes by "
+            "itself, strength 99) and empties the reserve queues; not the game's flow";
         break;
     }
     std::fprintf(out, "zentora-sim: %.2f h simulated, clock start %u, %s, mode %s\n", hours_run, opts_.clock_start,
@@ -226,7 +232,8 @@ void Observer::print_table(std::FILE* out, double hours_run) const {
         static_cast<unsigned long long>(total_.launched), static_cast<unsigned long long>(n.launched),
         static_cast<unsigned long long>(r.launched), static_cast<unsigned long long>(st.launched));
     row("yen invested", "%10d", play_counters.toshigaku);
-    row("start-pocket entries per 1000 yen of normal play", "%10.2f   (%llu entries of %llu balls; %llu found the queue full)",
+    row("start-pocket entries per 1000 yen of normal play",
+        "%10.2f   (%llu entries of %llu balls; %llu found the queue full)",
         250.0 * ratio(static_cast<double>(n.heso), static_cast<double>(n.launched)),
         static_cast<unsigned long long>(n.heso), static_cast<unsigned long long>(n.launched),
         static_cast<unsigned long long>(heso_lost_));
@@ -241,16 +248,16 @@ void Observer::print_table(std::FILE* out, double hours_run) const {
         chain_wins += c.wins;
         chain_net += static_cast<double>(c.paid - c.launched);
     }
-    row("wins per chain", "%10.2f   (%d wins in %d complete chains; %llu wins in all)",
-        ratio(chain_wins, complete), chain_wins, complete, static_cast<unsigned long long>(wins_));
+    row("wins per chain", "%10.2f   (%d wins in %d complete chains; %llu wins in all)", ratio(chain_wins, complete),
+        chain_wins, complete, static_cast<unsigned long long>(wins_));
     const double per_round = ratio(static_cast<double>(round_entries_), static_cast<double>(rounds_done_));
     row("balls paid per round", "%10.1f   (%.2f attacker entries a round, %llu rounds)", 15.0 * per_round, per_round,
         static_cast<unsigned long long>(rounds_done_));
     row("launched balls per round of 10 attacker entries", "%10.2f",
         ratio(static_cast<double>(r.launched), static_cast<double>(rounds_done_)));
     row("tulip entries per launched ball in the ST", "%10.3f   (%llu of %llu)",
-        ratio(static_cast<double>(st.tulip), static_cast<double>(st.launched)), static_cast<unsigned long long>(st.tulip),
-        static_cast<unsigned long long>(st.launched));
+        ratio(static_cast<double>(st.tulip), static_cast<double>(st.launched)),
+        static_cast<unsigned long long>(st.tulip), static_cast<unsigned long long>(st.launched));
     row("strength-99 balls into the start pocket", "%10.2f %% (%llu of %llu)",
         100.0 * ratio(static_cast<double>(s99_.heso), static_cast<double>(s99_.launched)),
         static_cast<unsigned long long>(s99_.heso), static_cast<unsigned long long>(s99_.launched));
@@ -267,7 +274,8 @@ void Observer::print_table(std::FILE* out, double hours_run) const {
         static_cast<unsigned long long>(over_60_), where.empty() ? "" : ", at", where.c_str());
     for (int t = 0; t < 7; ++t) {
         const std::string name = "average performance, script type " + std::to_string(t) + " " + script_names[t];
-        row(name.c_str(), "%10.1f s (%llu)", ratio(static_cast<double>(script_ms_[t]), 1000.0 * static_cast<double>(script_count_[t])),
+        row(name.c_str(), "%10.1f s (%llu)",
+            ratio(static_cast<double>(script_ms_[t]), 1000.0 * static_cast<double>(script_count_[t])),
             static_cast<unsigned long long>(script_count_[t]));
     }
     row("payback, balls returned / balls launched", "%10.3f",
@@ -275,17 +283,18 @@ void Observer::print_table(std::FILE* out, double hours_run) const {
     // A chain by the odds: an ST of 100 spins goes on to another win with q, so a chain has 1 / (1 - q)
     // wins and q / p spins of ST each; its worth follows from the measured net of a round and of an ST
     // spin (every ball launched while shooting right, the performances and announcements in it included).
-    const double round_net = ratio(static_cast<double>(r.paid()) - static_cast<double>(r.launched),
-                                   static_cast<double>(rounds_done_));
-    const double spins_st = static_cast<double>(play_counters.chusen_total - spins_at_start_) -
-                            static_cast<double>(spins_heso_);
+    const double round_net =
+        ratio(static_cast<double>(r.paid()) - static_cast<double>(r.launched), static_cast<double>(rounds_done_));
+    const double spins_st =
+        static_cast<double>(play_counters.chusen_total - spins_at_start_) - static_cast<double>(spins_heso_);
     const double spin_net = ratio(static_cast<double>(st.paid()) - static_cast<double>(st.launched), spins_st);
     const double q = 1.0 - std::pow(1.0 - win_odds, st_spins);
     const double odds_wins = 1.0 / (1.0 - q), chain_spins = odds_wins * q / win_odds;
     const double chain_by_odds = odds_wins * rounds_per_win * round_net + chain_spins * spin_net;
     row("net balls of a round (paid - launched)", "%10.1f", round_net);
     row("net balls of an ST spin (paid - launched)", "%10.2f   (%.0f ST spins)", spin_net, spins_st);
-    row("net balls of a complete chain (paid - launched)", "%10.0f   (%d chains)", ratio(chain_net, complete), complete);
+    row("net balls of a complete chain (paid - launched)", "%10.0f   (%d chains)", ratio(chain_net, complete),
+        complete);
     row("net balls of a chain by the odds", "%10.0f   (%.2f wins of %.2f rounds, %.1f ST spins)", chain_by_odds,
         odds_wins, rounds_per_win, chain_spins);
     row("break-even spins per 1000 yen", "%10.2f   (250 / (3 + chain x 328/32768); %.2f from the complete chains)",

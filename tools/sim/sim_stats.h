@@ -72,10 +72,10 @@ private:
 
     Tally ctx_[contexts];
     Tally total_;
-    Tally s99_;                    // balls launched at strength 99, any context
-    uint64_t heso_lost_ = 0;       // start-pocket entries that found the queue full
-    uint64_t emptied_ = 0;         // entries the simulator took out of the queues itself
-    uint64_t spins_heso_ = 0;      // entries the flow took from the start-pocket queue
+    Tally s99_;                // balls launched at strength 99, any context
+    uint64_t heso_lost_ = 0;   // start-pocket entries that found the queue full
+    uint64_t emptied_ = 0;     // entries the simulator took out of the queues itself
+    uint64_t spins_heso_ = 0;  // entries the flow took from the start-pocket queue
     uint64_t first_wins_ = 0, wins_ = 0, rounds_done_ = 0, round_entries_ = 0;
     uint64_t over_60_ = 0;
     std::vector<std::pair<int, int>> over_60_at_;  // where the first few stood when they passed 60 s
