@@ -1,7 +1,8 @@
 // replay_main.cpp: zentora-replay, which runs the program's own WinMain on the headless host in a data
 // folder, feeds it a script of input events, and writes pictures of chosen frames, JSON dumps of the
-// shared records, traces of chosen records at every flip and the text console. Its exit status is the program's, or 200 when the frame budget
-// runs out first.
+// shared records, traces of chosen records at every flip and the text console; on request it keeps the
+// ball ledger at every flip and samples its own resident memory. Its exit status is the program's, or
+// 200 when the frame budget runs out first, 202 when the ball ledger breaks.
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "platform/kit.h"
 #include "platform/win32.h"
 #include "common/messages.h"
+#include "tools/replay/ball_ledger.h"
 #include "tools/replay/dump.h"
 
 // The build constants that the four programs define in their own main; here from the command line.
@@ -27,6 +29,8 @@ namespace {
 
 constexpr int budget_exit = 200;
 constexpr int usage_exit = 201;  // like 200, no code of the system
+constexpr int ledger_exit = 202;
+constexpr int memory_every = 3600;  // flips: a minute of play
 
 struct AtFlip {
     int flip;
@@ -50,6 +54,8 @@ struct Options {
     std::vector<AtFlip> shots, dumps;
     std::vector<Trace> traces;
     std::string console;
+    std::string ledger;  // where the ledger's account goes; empty: no ledger
+    std::string memory;  // where the resident memory samples go; empty: none
 };
 
 Options opts;
@@ -59,7 +65,8 @@ void usage(const char* why) {
                  "zentora-replay: %s\n"
                  "usage: zentora-replay --data DIR [--test-mode 0|1|2] [--clock-start MS] [--frames N]\n"
                  "                      [--input FILE] [--shot FLIP:PATH.png]... [--dump FLIP:PATH.json]...\n"
-                 "                      [--trace PATH:RECORD[,RECORD...]]... [--console PATH.txt]\n",
+                 "                      [--trace PATH:RECORD[,RECORD...]]... [--console PATH.txt]\n"
+                 "                      [--ledger PATH.json] [--memory PATH.txt]\n",
                  why);
     std::exit(usage_exit);
 }
@@ -132,6 +139,10 @@ void parse(int argc, char** argv) {
             opts.traces.push_back(parse_trace(arg));
         } else if (opt == "--console") {
             opts.console = absolute(arg);
+        } else if (opt == "--ledger") {
+            opts.ledger = absolute(arg);
+        } else if (opt == "--memory") {
+            opts.memory = absolute(arg);
         } else {
             usage(("unknown option " + opt).c_str());
         }
@@ -149,7 +160,66 @@ void write_console() {
     }
 }
 
+ledger::BallLedger* balls = nullptr;  // made before the program starts, while every record is at 0
+int last_flip = 0;
+std::FILE* memory_out = nullptr;
+
+// The resident memory of the process in kB, from the kernel's status file; -1 when it cannot be read.
+long resident_kb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    long kb = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
+// The ledger's account: {"flip": N, "holds": true|false, "why": ..., every term}, and on a break the
+// balls, the payout and the counters as they stood.
+void write_ledger(bool holds) {
+    if (!balls) return;
+    const ledger::Terms& t = balls->terms();
+    replay::JsonOut out;
+    out.begin_object();
+    out.field("flip", last_flip);
+    out.key("holds");
+    out.value(holds ? int64_t{1} : int64_t{0});
+    out.field("why", balls->why().c_str());
+    for (const auto& [name, v] : {std::pair<const char*, int64_t>{"lends", t.lends}, {"paid", t.paid}, {"held", t.held},
+                                  {"owed", t.owed}, {"tray", t.tray}, {"in_play", t.in_play}, {"lost", t.lost},
+                                  {"swallowed", t.swallowed}, {"start_pocket", t.start_pocket},
+                                  {"tulip_pocket", t.tulip_pocket}, {"attacker", t.attacker}, {"launched", t.launched},
+                                  {"emitted", t.emitted}, {"to_held", t.to_held}})
+        out.field(name, v);
+    out.end_object();
+    std::string text = out.text();
+    if (!holds) {
+        text.pop_back();
+        text += ", \"records\": " +
+                replay::trace_json(last_flip, timeGetTime(), sys::rand_state(),
+                                   {"ball_table", "haraidashi_state", "play_counters"}) +
+                "}";
+    }
+    std::ofstream file(opts.ledger, std::ios::binary | std::ios::trunc);
+    file << text << '\n';
+    if (!file) std::fprintf(stderr, "zentora-replay: cannot write %s\n", opts.ledger.c_str());
+}
+
+void sample_memory(int flip) {
+    if (!memory_out) return;
+    std::fprintf(memory_out, "%d %ld\n", flip, resident_kb());
+    std::fflush(memory_out);  // a long run can be watched as it goes
+}
+
+void at_exit() {
+    write_console();
+    write_ledger(true);
+}
+
 void on_flip(int flip) {
+    last_flip = flip;
     for (const AtFlip& s : opts.shots)
         if (s.flip == flip && !headless::save_last_frame_png(s.path))
             std::fprintf(stderr, "zentora-replay: cannot write %s\n", s.path.c_str());
@@ -165,8 +235,18 @@ void on_flip(int flip) {
         std::fwrite(line.data(), 1, line.size(), t.out);
         std::fputc('\n', t.out);
     }
+    if (balls && !balls->check()) {
+        std::fprintf(stderr, "zentora-replay: the ball ledger breaks at flip %d: %s\n", flip, balls->why().c_str());
+        write_console();
+        write_ledger(false);
+        kit_shutdown();
+        std::fflush(nullptr);
+        std::_Exit(ledger_exit);
+    }
+    if (flip == 1 || flip % memory_every == 0 || flip == opts.frames) sample_memory(flip);
     if (opts.frames > 0 && flip >= opts.frames) {
         write_console();
+        write_ledger(true);
         // Stopped in the middle of a frame: release the kit (its threads and files) and leave without
         // running the program's own exit path.
         kit_shutdown();
@@ -201,9 +281,14 @@ int main(int argc, char** argv) {
             return usage_exit;
         }
     }
+    if (!opts.memory.empty() && !(memory_out = std::fopen(opts.memory.c_str(), "wb"))) {
+        std::fprintf(stderr, "zentora-replay: cannot write %s\n", opts.memory.c_str());
+        return usage_exit;
+    }
+    if (!opts.ledger.empty()) balls = new ledger::BallLedger;
     build_fullscreen_f = 0;
     build_test_mode = opts.test_mode;
     headless::set_flip_hook(on_flip);
-    std::atexit(write_console);
+    std::atexit(at_exit);
     return WinMain();
 }
