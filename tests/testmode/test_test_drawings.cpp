@@ -18,6 +18,7 @@
 #include "testmode/nail_editor.h"
 #include "testmode/test_views.h"
 #include "tests/support/headless_kit.h"
+#include "pictures.h"
 
 namespace {
 
@@ -132,20 +133,11 @@ TEST_F(TestDrawings, WallsAndGatesInUseAreOutlinedWithWhiteFrames) {
 TEST_F(TestDrawings, TheSilhouetteIsTheLcdFrameAndTheLowerLeftCornerLessTheirCutOuts) {
     // Drawn over red: the first black box leaves the last column and row, as every box does.
     const std::vector<uint32_t> f = drawn(draw_mask_base, 255, 0, 0);
-    auto in_disc = [](int x, int y, int cx, int cy, int r) {
-        const int64_t dx = x - cx, dy = y - cy;
-        return dx * dx + dy * dy <= int64_t{r} * r;
-    };
-    auto in_box = [](int x, int y, int x1, int y1, int x2, int y2) { return x >= x1 && x < x2 && y >= y1 && y < y2; };
     int wrong = 0;
     for (int y = 0; y < 1024; ++y) {
         for (int x = 0; x < 1024; ++x) {
-            uint32_t want = black;
-            if (x == 1023 || y == 1023) want = red;
-            if (in_disc(x, y, 510, 440, 330) && !in_box(x, y, 192, 0, 832, 200) && !in_box(x, y, 192, 680, 832, 1023))
-                want = white;
-            if (in_disc(x, y, -6, 1040, 300)) want = white;
-            if (in_box(x, y, 53, 916, 183, 955)) want = black;
+            uint32_t want = testpics::silhouette(x, y);
+            if ((x == 1023 || y == 1023) && want == black) want = red;
             if (at(f, x, y) != want && ++wrong <= 5)
                 ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << at(f, x, y) << ", not " << want;
         }
