@@ -77,6 +77,25 @@ TEST_F(DeveloperBuild, F6InTheCheckViewSavesTheSilhouetteThePlayerSaw) {
     EXPECT_NE(dump.find("\"disp_page\": 0"), std::string::npos);
 }
 
+TEST_F(DeveloperBuild, ADeliveredBuildPlaysTheSameWhateverTestKeysAreTyped) {
+    std::string keys;
+    int at = first_play_flip + 10;
+    for (const char* k : {"F2", "F3", "K", "J", "H", "D", "L", "C", "G", "F5", "F6", "1", "2", "3", "4", "5", "6", "F",
+                          "S", "F3", "F6"}) {
+        keys += key(at, k);
+        at += 6;
+    }
+    const std::string mouse = std::to_string(first_play_flip + 5) + " mouse 400 500\n";
+    const std::string frames = std::to_string(at + 60);
+    const std::string outputs = " --frames " + frames + " --dump " + frames + ":end.json --shot " + frames + ":end.png";
+    ASSERT_EQ(run("--test-mode 0" + outputs, mouse), 200) << read("err.txt");
+    const std::string plain_dump = read("end.json"), plain_shot = read("end.png");
+    ASSERT_EQ(run("--test-mode 0" + outputs, mouse + keys), 200) << read("err.txt");
+    EXPECT_EQ(read("end.json"), plain_dump) << "the records differ after the test keys";
+    EXPECT_TRUE(read("end.png") == plain_shot) << "the screen differs after the test keys";
+    EXPECT_NE(plain_dump.find("\"disp_mode\": 0"), std::string::npos);
+}
+
 // One trace line's integer field, or -1.
 long long field(const std::string& line, const std::string& name) {
     std::smatch m;
