@@ -152,6 +152,8 @@ TEST_F(GameViews, TheGameGoesOnUnderEveryPage) {
 }
 
 TEST_F(GameViews, TheGimmickAndTheLcdScrollStandStillOffTheEditorsFirstPage) {
+    show(editor0);
+    ASSERT_TRUE(frame_pass());  // a frame at rest gives the gimmick its start values
     for (const Page& p : {editor1, check0, check1, check2, editor0}) {
         yaku_anime.yaku_state = 1;
         yaku_anime.yaku_y = 90;
