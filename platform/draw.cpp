@@ -15,6 +15,8 @@
 
 namespace kit_internal {
 
+bool back_buffer_unrendered() { return kit.draw_target == kit_back_buffer && !headless::rendering(); }
+
 namespace {
 
 // One cairo context per target, kept across calls: creating one per draw costs more than the draw.
@@ -63,9 +65,6 @@ void set_color(cairo_t* cr, uint32_t color) {
     cairo_set_source_rgb(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0,
                          (color & 0xff) / 255.0);
 }
-
-// A headless run that takes no pictures draws nothing into the back buffer.
-bool back_buffer_unrendered() { return kit.draw_target == kit_back_buffer && !headless::rendering(); }
 
 // Paints the current source inside the current clip, through the mask when masking applies.
 void paint_masked(cairo_t* cr, cairo_surface_t* mask) {
@@ -131,6 +130,7 @@ int draw_ellipse(int cx, int cy, int rx, int ry, uint32_t color, bool fill, int 
     if (rx < 0 || ry < 0 || rx > max_radius || ry > max_radius) return -1;
     cairo_t* cr = target_context();
     if (!cr) return -1;
+    if (back_buffer_unrendered()) return 0;
     const Box bounds = target_bounds(cr);
     shape_boxes.clear();
     const int t = std::max(thickness, 1);

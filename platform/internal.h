@@ -114,6 +114,10 @@ extern KitState kit;
 
 // ---- Drawing helpers (draw.cpp) ----
 
+// A headless run that takes no pictures (headless::set_rendering(false)) draws nothing into the back
+// buffer; the drawing operations stop there after checking their arguments.
+bool back_buffer_unrendered();
+
 // Called by kit_startup once the settings are final: makes the back buffer (opaque black), the mask
 // state and the default font. draw_shutdown releases them.
 bool draw_startup();

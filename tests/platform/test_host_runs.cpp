@@ -44,6 +44,9 @@ TEST_F(HostRuns, AnUnrenderedRunDrawsOnlyIntoCanvasesAndKeepsEveryResult) {
     EXPECT_EQ(kit_draw_picture(0, 0, canvas, 1), 0);
     EXPECT_EQ(kit_draw_picture(0, 0, 999999, 1), -1) << "a handle that is no picture";
     EXPECT_EQ(kit_draw_picture_stretched(0, 0, 50, 50, canvas, 1), 0);
+    EXPECT_EQ(kit_draw_text(300, 300, kit_get_color(255, 255, 255), "%s", "WWWW"), 0);
+    EXPECT_EQ(kit_draw_oval(400, 400, 30, 20, kit_get_color(255, 255, 0), 1), 0);
+    EXPECT_EQ(kit_draw_oval(400, 400, -1, 20, kit_get_color(255, 255, 0), 1), -1) << "a negative radius";
     kit_flip_screen();
     EXPECT_EQ(headless::last_frame(), before) << "the frame kept is still the last rendered one";
 
@@ -52,6 +55,11 @@ TEST_F(HostRuns, AnUnrenderedRunDrawsOnlyIntoCanvasesAndKeepsEveryResult) {
     present();
     EXPECT_EQ(frame_pixel(500, 500), 0x0A141Eu) << "nothing reached the back buffer while unrendered";
     EXPECT_EQ(frame_pixel(50, 50), 0x0A141Eu);
+    bool text_shows = false;
+    for (int y = 300; y < 320; ++y)
+        for (int x = 300; x < 340; ++x) text_shows = text_shows || frame_pixel(x, y) != 0x0A141Eu;
+    EXPECT_FALSE(text_shows) << "text reached the back buffer while unrendered";
+    EXPECT_EQ(frame_pixel(400, 400), 0x0A141Eu) << "an oval reached the back buffer while unrendered";
     EXPECT_EQ(frame_pixel(610, 610), 0xC80000u) << "the canvas was drawn";
 }
 
