@@ -103,19 +103,7 @@ long long field(const std::string& line, const std::string& name) {
     return std::stoll(m[1]);
 }
 
-// The layout that the program's folder held before its nails were tuned brings no ball at strength 99
-// into the attacker, so no chain can be played on it.
-bool layout_reaches_the_attacker() {
-    std::ifstream in(fs::path(ZENTORA_DIST_DIR) / "data" / "daidata_01.bdl", std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : s.str()) h = (h ^ c) * 1099511628211ull;
-    return h != 0x2a1d477fcc67c71eull;
-}
-
 TEST_F(DeveloperBuild, QuickTestPlaysAWholeChainFromAForcedBigWin) {
-    if (!layout_reaches_the_attacker()) GTEST_SKIP() << "the shipped nail layout does not reach the attacker yet";
     const int start = first_play_flip + 10;
     // Fast mode and a big win in the editor view, automatic play by a right click on the handle, then
     // the play display, where the tulip opens during the ST.
