@@ -142,9 +142,10 @@ TEST_F(GameViews, TheGameGoesOnUnderEveryPage) {
         direc_state.direc_mode = direc::idle;
         direc_state.direc_step = 0;
         const float x0 = ball_table.ball_x[0];
+        const int32_t taken = play_counters.chusen_total;
         for (int i = 0; i < 150; ++i) ASSERT_TRUE(frame_pass());
         EXPECT_LT(play_counters.mochidama, 100) << p.name << ": the launcher fires";
-        EXPECT_EQ(horyu_queue.horyu_num1, 0) << p.name << ": the flow took the entry";
+        EXPECT_GT(play_counters.chusen_total, taken) << p.name << ": the flow took the entry";
         EXPECT_NE(direc_state.direc_mode, direc::idle) << p.name << ": its performance runs";
         EXPECT_NE(ball_table.ball_x[0], x0) << p.name << ": the balls fly";
         for (int i = 0; i < ball_slots; ++i) ball_table.ball_state[i] = 0;
