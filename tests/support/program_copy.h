@@ -6,7 +6,7 @@
 
 namespace support {
 
-// Mirrors every folder under from into to, each file a link to its original; top-level files (the
+// Mirrors every folder under from into to, each file a link to the one under from; top-level files (the
 // programs) are left out. A test may replace or remove single links.
 inline void link_program_folders(const std::filesystem::path& from, const std::filesystem::path& to) {
     namespace fs = std::filesystem;
