@@ -27,6 +27,7 @@
 #include "shell/input.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "testmode/test_views.h"
 
 namespace {
 
@@ -235,9 +236,11 @@ bool frame_pass() {
     kit_set_background_color(0, 0, 0);
     switch (game_settings.disp_mode) {
     case 0: draw_play_display(); break;
-    case 1: case 2: kit_clear_screen(); break;
+    case 1: draw_editor_view(); break;
+    case 2: draw_check_view(); break;
     default: error_exit(16);
     }
+    if (game_settings.disp_mode == 1) draw_editor_texts();
     kit_flip_screen();
     kit_get_key_states(input_state.key_buf);
     if (input_state.key_buf[kit_key::escape] == 1) return false;
