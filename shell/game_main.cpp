@@ -118,14 +118,6 @@ void set_start_values(uint32_t clock) {
     input_state.button_f = 0;
 }
 
-void draw_balls(int32_t state) {
-    for (int i = 0; i < ball_slots; ++i) {
-        if (ball_table.ball_state[i] != state) continue;
-        kit_draw_picture(static_cast<int>(ball_table.ball_x[i]) - board::ball_r,
-                         static_cast<int>(ball_table.ball_y[i]) - board::ball_r, asset_pic.pic_ball, 1);
-    }
-}
-
 }  // namespace
 
 void draw_play_display() {
@@ -133,22 +125,13 @@ void draw_play_display() {
     draw_num();
     draw_round();
     yaku_update();
-    kit_set_use_mask(1);
-    kit_draw_picture(0, 0, asset_canvas.board_screen, 1);
-    kit_set_use_mask(0);
-    kit_draw_picture(0, 0, asset_pic.pic_base, 1);
-    kit_set_use_mask(1);
-    draw_balls(2);
-    kit_set_use_mask(0);
+    draw_board_and_tray(asset_canvas.board_screen);
     draw_handle();
     draw_horyu_lamp();
-    kit_draw_picture(board::attacker_at.x, board::attacker_at.y,
-                     attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);
+    draw_attacker_body();
     draw_balls(1);
     draw_dentyu();
-    kit_draw_picture(board::heso_at.x, board::heso_at.y, asset_pic.pic_heso, 1);
-    if (kit_draw_picture(board::lower_frame_at.x, board::lower_frame_at.y, asset_pic.pic_wakushita, 1) == -1)
-        error_exit(65);
+    draw_heso_and_frame();
     draw_attacker();
     draw_kashidama();
     draw_counter();

@@ -36,14 +36,6 @@ constexpr int shot_size = 1023;
 
 uint32_t rgb(int r, int g, int b) { return kit_get_color(r, g, b); }
 
-void draw_balls(int32_t state) {
-    for (int i = 0; i < ball_slots; ++i) {
-        if (ball_table.ball_state[i] != state) continue;
-        kit_draw_picture(static_cast<int>(ball_table.ball_x[i]) - board::ball_r,
-                         static_cast<int>(ball_table.ball_y[i]) - board::ball_r, asset_pic.pic_ball, 1);
-    }
-}
-
 // Where the launcher puts a new ball.
 void draw_launch_point() {
     kit_draw_circle(board::launch_point.x, board::launch_point.y, board::ball_r, rgb(0, 0, 255), 1, 1);
@@ -83,26 +75,17 @@ void draw_editor_view() {
         draw_num();
         draw_round();
         yaku_update();
-        kit_set_use_mask(1);
-        kit_draw_picture(0, 0, asset_canvas.board_screen2, 1);
-        kit_set_use_mask(0);
-        kit_draw_picture(0, 0, asset_pic.pic_base, 1);
-        kit_set_use_mask(1);
-        draw_balls(2);
-        kit_set_use_mask(0);
+        draw_board_and_tray(asset_canvas.board_screen2);
     }
     draw_handle();
     draw_horyu_lamp();
-    kit_draw_picture(board::attacker_at.x, board::attacker_at.y,
-                     attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);
+    draw_attacker_body();
     const board::Rect& heso = board::start_pocket;
     kit_draw_box(heso.x1, heso.y1, heso.x2, heso.y2, rgb(255, 255, 255), 0);
     kit_draw_box(heso.x1 + 1, heso.y1 + 1, heso.x2 - 1, heso.y2 - 1, rgb(0, 128, 0), 1);
     draw_balls(1);
     if (page0) draw_dentyu();
-    kit_draw_picture(board::heso_at.x, board::heso_at.y, asset_pic.pic_heso, 1);
-    if (kit_draw_picture(board::lower_frame_at.x, board::lower_frame_at.y, asset_pic.pic_wakushita, 1) == -1)
-        error_exit(65);
+    draw_heso_and_frame();
     draw_attacker();
     draw_kashidama();
     draw_counter();
