@@ -265,8 +265,9 @@ int main(int argc, char** argv) {
     }
     headless::enable(opts.clock_start);
     headless::set_loads_end_by_flip(true);  // the same flips on a busy machine as on an idle one
-    // A run that takes no shot needs no picture: it runs several times faster undrawn.
-    headless::set_rendering(!opts.shots.empty());
+    // A run that takes no shot needs no picture: it runs several times faster undrawn. A test level
+    // draws anyway: its F6 saves the presented frame as a picture.
+    headless::set_rendering(!opts.shots.empty() || opts.test_mode != 0);
     if (!opts.input.empty()) {
         std::string error;
         if (!headless::load_input_file(opts.input, &error)) {
