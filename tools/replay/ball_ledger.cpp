@@ -2,6 +2,7 @@
 #include "tools/replay/ball_ledger.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "common/flow_records.h"
 #include "machine/ball_table.h"
@@ -73,16 +74,24 @@ bool BallLedger::fail(const std::string& why) {
 
 bool BallLedger::check() {
     if (!why_.empty()) return false;
+    // Every slot is counted before a break is told, so that the account shows the whole board.
+    std::string broken;
+    const auto note = [&broken](std::string why) {
+        if (broken.empty()) broken = std::move(why);
+    };
     t_.tray = t_.in_play = 0;
     for (int i = 0; i < ball_slots; ++i) {
         const int32_t s = ball_table.ball_state[i], p = prev_state_[i];
         prev_state_[i] = s;
-        if (s < 0 || s > 2) return fail(at("slot %lld has state %lld", i, s));
-        if (i == 29 && s != 0) return fail("slot 29 holds a ball");
+        if (s < 0 || s > 2) note(at("slot %lld has state %lld", i, s));
+        if (i == 29 && s != 0) note("slot 29 holds a ball");
         t_.tray += s == 2;
         t_.in_play += s == 1;
         if (p == s) continue;
-        if (p != 0 && s != 0) return fail(at("the ball of slot %lld changed from state %lld to %lld", i, p, s));
+        if (p != 0 && s != 0) {
+            note(at("the ball of slot %lld changed from state %lld to %lld", i, p, s));
+            continue;
+        }
         if (p == 0) {
             (s == 1 ? t_.launched : t_.emitted) += 1;
             continue;
@@ -94,12 +103,14 @@ bool BallLedger::check() {
         case Exit::attacker: ++t_.attacker; break;
         case Exit::edge: (p == 2 ? t_.to_held : t_.lost) += 1; break;
         case Exit::nowhere:
-            return fail(at("the ball of slot %lld (state %lld) went at (%lld, %lld), in no pocket and not off the board",
-                           i, p, board_pixel(ball_table.ball_x[i]), board_pixel(ball_table.ball_y[i])));
+            note(at("the ball of slot %lld (state %lld) went at (%lld, %lld), in no pocket and not off the board", i, p,
+                    board_pixel(ball_table.ball_x[i]), board_pixel(ball_table.ball_y[i])));
+            continue;
         }
         t_.paid += payout_of(e);
         t_.swallowed += e != Exit::edge;
     }
+    if (!broken.empty()) return fail(broken);
 
     const play_counters_t& pc = play_counters;
     const haraidashi_state_t& h = haraidashi_state;
