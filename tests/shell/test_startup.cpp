@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_copy.h"
 #include "tests/support/rand_state.h"
 #include "tests/support/scratch_dir.h"
 
@@ -35,18 +36,7 @@ protected:
         const fs::path dist = ZENTORA_DIST_DIR;
         if (!fs::exists(dist / "data" / "PIC_BASE" / "back004.png"))
             GTEST_SKIP() << "the generated assets are not in " << dist;
-        fs::create_directories(dir_ / "run");
-        // Links keep the copy cheap; a test replaces or removes single links.
-        for (const auto& top : fs::directory_iterator(dist))
-            if (top.is_directory()) link_tree(top.path(), dir_ / "run" / top.path().filename());
-    }
-
-    static void link_tree(const fs::path& from, const fs::path& to) {
-        fs::create_directories(to);
-        for (const auto& e : fs::directory_iterator(from)) {
-            if (e.is_directory()) link_tree(e.path(), to / e.path().filename());
-            else fs::create_symlink(e.path(), to / e.path().filename());
-        }
+        support::link_program_folders(dist, dir_ / "run");
     }
 
     // The one file of the copy whose path matches rel without regard to case.
