@@ -6,17 +6,17 @@
 // begins in the phase being measured: from the end of one flip to the end of the next, so the whole
 // loop pass (play, flow, drawing, the headless present) is in it. Each timed frame starts on a 60 Hz
 // tick of the real clock, as in the game, so that a movie's worker decodes between frames; frames
-// between phases run unpaced and untimed. Every timed frame is checked against its phase first, and a
-// phase that cannot be reached in its frame limit ends the run with exit 1.
+// between phases run unpaced and untimed. Background loads end when the loader gets to them, as in the
+// game (not by the flip, as the replay harness has them). Every timed frame is checked against its
+// phase first, and a phase that cannot be reached in its frame limit ends the run with exit 1.
 //
 // Fast mode lives in the developer build (test level 1, the F key in its editor view), so it runs in a
 // second program run at test level 1. Start to title: the wall time from starting a new process of this
 // program (fork and exec) to the title's first frame presented, found in the presented picture.
 //
-// Run from anywhere: bench_phases [--cpu N] [--frames N] [--title-runs N] [--shots DIR] (the last timed
-// frame of each phase as a picture). It pins itself and every run it
-// starts to one core with sched_setaffinity (by default the last core it may use), so no taskset is needed.
-#include <fcntl.h>
+// Run from anywhere: bench_phases [--cpu N] [--frames N] [--title-runs N] [--shots DIR] (--shots: the
+// last timed frame of each phase as a picture). It pins itself and every run it starts to one core with
+// sched_setaffinity (by default the last core it may use), so no taskset is needed.
 #include <sched.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -318,6 +318,9 @@ void on_flip(int flip) {
     // The game has started once its start values are set; the title's frames are not the game's.
     if (yaku_anime.yaku_x != 510) return;
     if (timing) {
+        if (print_windows)
+            std::fprintf(stderr, "frame %zu %.6f %.6f\n", current + 1, static_cast<double>(frame_start) / 1e9,
+                         static_cast<double>(end) / 1e9);
         wall_ms.push_back(static_cast<double>(end - frame_start) / 1e6);
         cpu_ms.push_back(cpu_end - cpu_start);
         timing = false;
@@ -613,7 +616,8 @@ int main(int argc, char** argv) {
     }
     // A run alone, for a profiler: bench_phases --child normal|fast [--frames N] [--phases K] runs the
     // first K phases of that run, unpinned, and prints their rows, and on stderr each phase's span of
-    // the monotonic clock (perf record -k CLOCK_MONOTONIC, then perf script --time START,END).
+    // the monotonic clock and every timed frame's (perf record -k CLOCK_MONOTONIC, then perf script
+// --time START,END, or the frames' spans to keep only the timed frames' samples).
     if (!child.empty()) {
         shots_dir = shots;
         return run_child(child, frames, fd, phase_count);
