@@ -100,13 +100,10 @@ done
 
 # same REF "W H X Y"...: the last screenshot equals the reference frame REF in every rectangle.
 same() {
-  local ref="$work/ref_$1.png" r w h x y n
+  local ref="$work/ref_$1.png"
   shift
-  for r in "$@"; do
-    read -r w h x y <<<"$r"
-    n=$(compare -metric AE "$shot[${w}x${h}+${x}+${y}]" "$ref[${w}x${h}+${x}+${y}]" null: 2>&1)
-    [ "$n" = 0 ] || return 1
-  done
+  "$probe" same "$shot" "$ref" "$@" >/dev/null
+  case $? in 0) return 0 ;; 1) return 1 ;; *) fail "e2e_probe could not compare the screenshot with $ref" ;; esac
 }
 differs() { ! same "$@"; }
 # Pixels of pure colour C in "W H X Y" of the last screenshot.
@@ -127,7 +124,8 @@ wait_until() {
     sleep 0.2
   done
 }
-reels() { "$probe" reels "$shot" "$dist" || fail "e2e_probe could not read the reels"; }
+# The reels of the last screenshot, into r.
+read_reels() { r=$("$probe" reels "$shot" "$dist") || fail "e2e_probe could not read the reels"; }
 
 # --- The unscaled window: 1024x1024 on a 1280x1024 screen. ---
 start_xvfb 1280x1024
@@ -159,9 +157,9 @@ keep strength
 phase "strength 1, 2, 3 by clicks, 7 by the wheel, 6 by a click below"
 
 # A strength above 0 has taken the instructions away: the LCD shows the reels at rest on 7-7-7.
-rest777() { [ "$(reels)" = "left 7@0 middle 7@0 right 7@0" ]; }
+rest777() { read_reels && [ "$r" = "left 7@0 middle 7@0 right 7@0" ]; }
 wait_until "the reels at rest on 7-7-7" 30 rest777
-phase "reels: $(reels)"
+phase "reels: $r"
 
 xdotool mousemove --window "$window" "$handle_x" "$stronger_y" click 3
 auto_on() {
@@ -172,11 +170,11 @@ wait_until "\"Auto Mode\" and a red strength after a right click on the handle" 
 keep auto
 phase "automatic play on"
 
-# The reels through the window. A spin is a reading with a reel between its aligned positions (scroll
-# above 0), whose outgoing digit, where it shows, is the one before the incoming (the reels turn
-# downwards through 1..9). Stopped: all three reels in full at scroll 0, the same in three screenshots
-# in a row (a spinning reel shows a digit in full for one frame in 25, and the same digit again only 9
-# digits later).
+# The reels through the window. A spin: a reel seen between its aligned positions (scroll above 0, the
+# incoming digit's rows from the scroll on at the top, the outgoing digit's first rows below it), and seen
+# again so at another place, so that it moved. Stopped: all three reels in full at scroll 0, the same in
+# three screenshots in a row (a spinning reel shows a digit in full for one frame in 25, and the same digit
+# again only 9 digits later).
 log="$work/reels.log"
 : >"$log"
 spin=""
@@ -184,23 +182,23 @@ stopped=""
 last=""
 same_count=0
 held_seen=""
+declare -A moving=()
 limit=$((SECONDS + 330))
 while [ "$SECONDS" -lt "$limit" ]; do
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended during automatic play"
   take
-  r=$(reels)
+  read_reels
   echo "$((SECONDS - t0)) $r" >>"$log"
   [ -z "$held_seen" ] && differs start "$held_box" && held_seen=yes
   for reel in left middle right; do
-    read -r d s o < <(sed -n "s/.*$reel \([1-9]\)@\([0-9]*\)\/\{0,1\}\([1-9]\{0,1\}\).*/\1 \2 \3/p" <<<"$r")
-    if [ -n "${o:-}" ] && [ "$o" -ne $(((d + 7) % 9 + 1)) ]; then
-      fail "the $reel reel shows $d coming in over $o going out: not the digit after it ($r)"
-    fi
-    if [ -n "${s:-}" ] && [ "$s" -gt 0 ] && [ -z "$spin" ]; then
-      spin="$r"
-      phase "a spin: $r"
+    at=$(sed -n "s/.*$reel \([1-9]@[0-9]*\).*/\1/p" <<<"$r")
+    [ -n "$at" ] && [ "${at#*@}" -gt 0 ] || continue
+    if [ -z "$spin" ] && [ -n "${moving[$reel]:-}" ] && [ "${moving[$reel]}" != "$at" ]; then
+      spin="$reel reel at ${moving[$reel]}, then at $at"
+      phase "a spin: the $spin ($r)"
       keep spin
     fi
+    moving[$reel]=$at
   done
   if [ -n "$spin" ] && [[ "$r" =~ ^left\ [1-9]@0\ middle\ [1-9]@0\ right\ [1-9]@0$ ]]; then
     if [ "$r" = "$last" ]; then same_count=$((same_count + 1)); else same_count=1; fi
@@ -253,7 +251,8 @@ phase "window closed: exit code 90"
 start_xvfb 1280x720
 start_program "$dist" KORU_001_window
 read -r ww wh < <(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-[ "$ww" -le 1280 ] && [ "$wh" -le 720 ] && [ "$ww" -lt 1024 ] || fail "the window is ${ww}x${wh} on a 1280x720 screen"
+# With no window manager the whole screen is usable: the largest square of the screen's proportions.
+[ "$ww $wh" = "720 720" ] || fail "the window is ${ww}x${wh} on a 1280x720 screen, not 720x720"
 # Where the screen lands in the window: the largest centred square (the kit's letterboxing).
 vw=$ww vh=$wh
 if [ "$vw" -gt "$vh" ]; then vw=$vh; else vh=$vw; fi

@@ -11,6 +11,9 @@
 //       column shows no digit picture. The expected pictures are DIST/data/PIC_NUM/no1..9.png, cut as the
 //       reels draw them: rows S..479 of the current digit from the top of the column, rows 0..S-1 of the
 //       outgoing one below it.
+//   e2e_probe same A B "W H X Y"...
+//       Exit status 0 when the pictures A and B (BMP or PNG) are equal, colour for colour, in every
+//       rectangle, else 1; prints the count of differing pixels. ImageMagick takes a process per rectangle.
 //
 // Only pixels that nothing else paints over are compared, and only where the digit picture is opaque
 // (a half-transparent pixel depends on what lies under it): inside the LCD opening (the mask blocks the
@@ -205,6 +208,34 @@ std::string read_reel(const Picture& shot, const Region& region, const Picture (
     return "-";
 }
 
+// A BMP or a PNG, by its first bytes.
+bool load_picture(const std::string& path, Picture* out) {
+    char magic[2] = {0, 0};
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        if (std::fread(magic, 1, 2, f) != 2) magic[0] = 0;
+        std::fclose(f);
+    }
+    return magic[0] == 'B' && magic[1] == 'M' ? load_bmp(path, out) : load_png(path, out);
+}
+
+int compare_rects(int argc, char** argv) {
+    Picture a, b;
+    if (!load_picture(argv[2], &a) || !load_picture(argv[3], &b)) return 2;
+    long differing = 0;
+    for (int i = 4; i < argc; ++i) {
+        int w = 0, h = 0, x = 0, y = 0;
+        if (std::sscanf(argv[i], "%d %d %d %d", &w, &h, &x, &y) != 4 || w <= 0 || h <= 0 || x < 0 || y < 0 ||
+            x + w > a.w || y + h > a.h || x + w > b.w || y + h > b.h) {
+            std::fprintf(stderr, "e2e_probe: rectangle \"%s\" is not \"W H X Y\" inside both pictures\n", argv[i]);
+            return 2;
+        }
+        for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx) differing += ((a.at(xx, yy) ^ b.at(xx, yy)) & 0xFFFFFF) != 0;
+    }
+    std::printf("%ld\n", differing);
+    return differing == 0 ? 0 : 1;
+}
+
 int read_reels(const char* shot_path, const std::string& dist) {
     Picture shot, mask, face, digits[10];
     if (!load_bmp(shot_path, &shot) || !load_bmp(dist + "/data/PIC_BASE/MASK003c.bmp", &mask) ||
@@ -235,6 +266,7 @@ int main(int argc, char** argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "close" && argc == 3) return close_window(argv[2]);
     if (cmd == "reels" && argc == 4) return read_reels(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: e2e_probe close WINDOW | e2e_probe reels SHOT.bmp DIST\n");
+    if (cmd == "same" && argc >= 5) return compare_rects(argc, argv);
+    std::fprintf(stderr, "usage: e2e_probe close WINDOW | reels SHOT.bmp DIST | same A B \"W H X Y\"...\n");
     return 2;
 }
