@@ -2,6 +2,8 @@
 // each). Index 0 is the right reel, 1 the middle, 2 the left; digits are always 1..9. The reels move
 // only while a reel command of the interpreter waits; the game flow shows, hides and stops them by
 // their num_disp_f and num_kaiten_f flags.
+// Depends on the interpreter's rule number (script_state), the start-pocket count before the last pop
+// (horyu_queue.horyu_num2), fast mode, the digit pictures pic_no[1..9], get_rand and the clock.
 #pragma once
 
 #include <cstdint>
@@ -19,3 +21,35 @@ struct num_reel_t {
     uint32_t num_time;        // clock ms of the last zoom step
 };
 extern num_reel_t num_reel;
+
+namespace reel {
+constexpr int right = 0, middle = 1, left = 2;
+}
+
+// Sets the three targets by the rule in script_state.script_value: 1 three equal digits other than 7,
+// 2 three sevens, 3 left and right equal (not 7) and a different middle, anything else a miss (left and
+// right differ). Draws right, middle, left in that order for a miss; no draw for rule 2. Called when
+// NUM_ON, NUM_ON2, NUM_ON3, NUM_TURN_ON or NUM_TURN_ON2 starts.
+void set_num_mokuhyo();
+
+// One scroll step of reel i: 240 px in fast mode, 40 when the start-pocket queue was full when the
+// result was taken (horyu_num2 >= 4), else 20. Past the top the next digit (9 then 1) comes in at 480.
+void num_roll(int i);
+
+// At an aligned position (scroll 0) one pass is used up (not below 0); the reel stops there when it
+// shows its target and no pass is left. Does nothing off alignment.
+void num_stop_check(int i);
+
+// One step of the reels by num_mode (1 spin, 4 roll away, 6 shrink, 8 grow, 10 left and right spin);
+// other modes do nothing. Called once a frame by the interpreter's waiting reel states, which read
+// num_mode afterwards to see whether the motion has ended.
+void num_update();
+
+// One zoom step of all three sizes, at most every 12 ms: 5 percent (50 in fast mode), towards 0 or 100.
+void num_shrink();
+void num_grow();
+
+// Draws the shown reels left, middle, right, with transparency: the target digit stretched about the
+// reel's centre in the zoom modes, otherwise the current digit scrolling in above the outgoing one.
+// Called in row 2 of the play display.
+void draw_num();

@@ -178,6 +178,30 @@ int draw_position(float v) {
 }
 }  // namespace
 
+void draw_balls(int32_t state) {
+    for (int i = 0; i < ball_slots; ++i) {
+        if (ball_table.ball_state[i] != state) continue;
+        kit_draw_picture(static_cast<int>(ball_table.ball_x[i]) - board::ball_r,
+                         static_cast<int>(ball_table.ball_y[i]) - board::ball_r, asset_pic.pic_ball, 1);
+    }
+}
+
+void draw_board_and_tray(int32_t board_canvas) {
+    kit_set_use_mask(1);
+    kit_draw_picture(0, 0, board_canvas, 1);
+    kit_set_use_mask(0);
+    kit_draw_picture(0, 0, asset_pic.pic_base, 1);
+    kit_set_use_mask(1);
+    draw_balls(2);
+    kit_set_use_mask(0);
+}
+
+void draw_heso_and_frame() {
+    kit_draw_picture(board::heso_at.x, board::heso_at.y, asset_pic.pic_heso, 1);
+    if (kit_draw_picture(board::lower_frame_at.x, board::lower_frame_at.y, asset_pic.pic_wakushita, 1) == -1)
+        error_exit(65);
+}
+
 void draw_nail() {
     const bool test_view = game_settings.disp_mode != 0;
     const uint32_t black = kit_get_color(0, 0, 0);

@@ -64,6 +64,17 @@ void stage_save();
 // as coloured dots. Called by the game start into the board canvas and by the editor view every frame.
 void draw_nail();
 
+// Draws "ball001.png" for every ball slot whose state is `state` (1 in play, 2 in the tray), slots 0 to
+// 29 in order, with its top left 11 px up and left of the ball's truncated centre.
+void draw_balls(int32_t state);
+
+// The board behind the face and the face itself: the board canvas through the mask, "BASE008.png", then
+// the tray balls through the mask; masking is off afterwards.
+void draw_board_and_tray(int32_t board_canvas);
+
+// The start pocket's picture and the lower frame, in that order; error 65 when the frame cannot be drawn.
+void draw_heso_and_frame();
+
 // A position in pixels, truncated toward zero the way every drawing and writing of a nail does. Values
 // beyond the int32 range are clamped and NaN gives 0, so no stored value makes the conversion undefined.
 int32_t board_pixel(float v);

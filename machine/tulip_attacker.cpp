@@ -28,6 +28,11 @@ void draw_check_box(const board::Rect& r) {
 
 }  // namespace
 
+void draw_attacker_body() {
+    kit_draw_picture(board::attacker_at.x, board::attacker_at.y,
+                     attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);
+}
+
 void dentyu_update() {
     dentyu_state_t& d = dentyu_state;
     if (game_settings.disp_mode == 0) {

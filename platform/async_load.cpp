@@ -23,6 +23,8 @@ struct Loader {
     std::deque<Job> queue;
     std::thread worker;
     bool stopping = false;
+    bool running_job = false;
+    std::condition_variable idle;
 };
 
 // Never destroyed: the kit may be shut down during static destruction.
@@ -42,8 +44,14 @@ void worker_main() {
             if (l.queue.empty()) return;
             job = l.queue.front();
             l.queue.pop_front();
+            l.running_job = true;
         }
         job.run(job.arg);
+        {
+            std::lock_guard<std::mutex> lock(l.m);
+            l.running_job = false;
+        }
+        l.idle.notify_all();
     }
 }
 
@@ -58,6 +66,12 @@ void loader_submit(void (*job)(void*), void* arg) {
         l.worker = std::thread(worker_main);
     }
     l.cv.notify_one();
+}
+
+void loader_wait_idle() {
+    Loader& l = loader();
+    std::unique_lock<std::mutex> lock(l.m);
+    l.idle.wait(lock, [&] { return !l.worker.joinable() || (l.queue.empty() && !l.running_job); });
 }
 
 void loader_shutdown() {

@@ -30,6 +30,8 @@ struct HeadlessState {
     int frame_w = 0, frame_h = 0;
     std::function<void(int)> hook;
     std::vector<float> mix_scratch;
+    bool loads_end_by_flip = false;
+    bool rendering = true;
 };
 
 HeadlessState hs;
@@ -115,7 +117,8 @@ public:
     void stop() override { hs.running = false; }
     void pump() override { apply_due_events(); }
     void present(cairo_surface_t* frame) override {
-        keep_frame(frame);
+        if (hs.loads_end_by_flip) kit_internal::loader_wait_idle();
+        if (hs.rendering) keep_frame(frame);
         ++hs.flips;
         advance_x60(1000);
         apply_due_events();
@@ -246,6 +249,9 @@ int key_code(const std::string& name) {
 }
 
 int flip_count() { return hs.flips; }
+void set_loads_end_by_flip(bool on) { hs.loads_end_by_flip = on; }
+void set_rendering(bool on) { hs.rendering = on; }
+bool rendering() { return !hs.enabled || hs.rendering; }
 void set_flip_hook(std::function<void(int flip)> hook) { hs.hook = std::move(hook); }
 const std::vector<uint32_t>& last_frame() { return hs.frame; }
 

@@ -6,6 +6,7 @@
 // mirrored or turned, boxes and shapes) write their pixels directly, the same bits cairo writes: a
 // cairo call costs more than the small pictures it draws, and cairo samples a turned picture over its
 // whole bounding box. The rest goes through cairo. Depends on cairo only; the BMP writer is our own.
+#include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/paths.h"
@@ -21,6 +22,7 @@
 namespace kit_internal {
 
 bool draw_through_cairo = false;
+bool back_buffer_unrendered() { return kit.draw_target == kit_back_buffer && !headless::rendering(); }
 
 namespace {
 
@@ -125,6 +127,7 @@ int fill_boxes(uint32_t color) {
     cairo_t* cr = target_context();
     if (!cr) return -1;
     const Box bounds = target_bounds(cr);
+    if (back_buffer_unrendered()) return 0;
     cairo_surface_t* mask = active_mask();
     if (!draw_through_cairo) {
         // An opaque colour: every covered pixel becomes it, however often the rectangles overlap.
@@ -192,6 +195,7 @@ int draw_ellipse(int cx, int cy, int rx, int ry, uint32_t color, bool fill, int 
     if (rx < 0 || ry < 0 || rx > max_radius || ry > max_radius) return -1;
     cairo_t* cr = target_context();
     if (!cr) return -1;
+    if (back_buffer_unrendered()) return 0;
     const Box bounds = target_bounds(cr);
     shape_boxes.clear();
     const int t = std::max(thickness, 1);
@@ -228,7 +232,7 @@ int draw_picture_with(Picture& pic, bool trans, const cairo_matrix_t& m, Box box
     cairo_surface_t* src = picture_source(pic, trans);
     if (!src) return -1;
     box = intersect(box, target_bounds(cr));
-    if (box.empty()) return 0;
+    if (box.empty() || back_buffer_unrendered()) return 0;
     cairo_surface_t* mask = active_mask();
     cairo_surface_t* view = nullptr;
     cairo_matrix_t pm = m;
@@ -285,7 +289,7 @@ int draw_straight_direct(Picture& pic, bool trans, bool mirror, int64_t dx, int6
     cairo_surface_t* target = cairo_get_target(cr);
     if (target == st->surface) return declined;  // a canvas drawn onto itself
     box = intersect(box, target_bounds(cr));
-    if (box.empty()) return 0;
+    if (box.empty() || back_buffer_unrendered()) return 0;
     const bool masked = active_mask() != nullptr;
     const Compose how = straight_compose(*st, trans, masked);
     const Pixels src = pixels_of(st->surface), dst = pixels_of(target);
@@ -465,7 +469,7 @@ int draw_turned_direct(Picture& pic, bool trans, const cairo_matrix_t& pm, Box c
     for (double v : {pm.xx, pm.xy, pm.yx, pm.yy, pm.x0, pm.y0})
         if (!(std::fabs(v) < 16384.0)) return declined;
     clip = intersect(clip, target_bounds(cr));
-    if (clip.empty()) return 0;
+    if (clip.empty() || back_buffer_unrendered()) return 0;
     // The region: the clip within the picture's extents, these widened by 1/250 pixel and rounded.
     cairo_matrix_t fwd = pm;
     if (cairo_matrix_invert(&fwd) != CAIRO_STATUS_SUCCESS) return declined;
@@ -755,6 +759,7 @@ int kit_set_background_color(int r, int g, int b) {
 int kit_clear_screen() {
     cairo_t* cr = target_context();
     if (!cr) return -1;
+    if (back_buffer_unrendered()) return 0;
     cairo_save(cr);
     cairo_reset_clip(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -937,6 +942,7 @@ int kit_draw_line(int x1, int y1, int x2, int y2, uint32_t color, int thickness)
     shape_boxes.clear();
     if (thickness > 1) {
         // Thick lines are rare (none in the game); cairo strokes them, through the mask when on.
+        if (back_buffer_unrendered()) return 0;
         cairo_surface_t* mask = active_mask();
         cairo_save(cr);
         cairo_move_to(cr, x1 + 0.5, y1 + 0.5);

@@ -29,6 +29,15 @@ int key_code(const std::string& name);
 
 // Presented frames so far.
 int flip_count();
+// On: every flip first waits until each background load started before it has ended, so that a run
+// does not depend on the loader thread's speed (the replay harness). Off (the default): loads end
+// whenever the loader thread gets to them.
+void set_loads_end_by_flip(bool on);
+// Off: nothing is drawn into the back buffer (canvases still are) and presented frames are not kept,
+// for runs that need the records but no picture; every drawing operation still checks its arguments
+// and gives the result it gives when drawing. On (the default): frames are drawn and kept.
+void set_rendering(bool on);
+bool rendering();
 // Called right after every flip with its number (from 1).
 void set_flip_hook(std::function<void(int flip)> hook);
 // The last presented frame, 0x00RRGGBB, screen_w x screen_h row-major; empty before the first flip.

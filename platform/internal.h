@@ -115,6 +115,10 @@ extern KitState kit;
 
 // ---- Drawing helpers (draw.cpp) ----
 
+// A headless run that takes no pictures (headless::set_rendering(false)) draws nothing into the back
+// buffer; the drawing operations stop there after checking their arguments.
+bool back_buffer_unrendered();
+
 // Called by kit_startup once the settings are final: makes the back buffer (opaque black), the mask
 // state and the default font. draw_shutdown releases them.
 bool draw_startup();
@@ -199,5 +203,7 @@ void sound_shutdown();
 // Runs job on the loader thread; jobs run one at a time in order.
 void loader_submit(void (*job)(void*), void* arg);
 void loader_shutdown();
+// Returns once every job submitted so far has run (the headless host's deterministic flips).
+void loader_wait_idle();
 
 }  // namespace kit_internal

@@ -122,8 +122,10 @@ void show_glyphs(cairo_t* cr, cairo_glyph_t* glyphs, int count, bool bold) {
     cairo_translate(cr, -1, 0);
 }
 
-// Draws text on cr, through mask when given; returns its width in pixels, or -1.
-int render(cairo_t* cr, int x, int y, uint32_t color, const Font& font, const char* text, cairo_surface_t* mask) {
+// Draws text on cr, through mask when given (or only measures it when paint is false); returns its width
+// in pixels, or -1.
+int render(cairo_t* cr, int x, int y, uint32_t color, const Font& font, const char* text, cairo_surface_t* mask,
+           bool paint = true) {
     if (!cr || !text) return -1;
     FontFace* face = face_for(font);
     if (!face) return -1;
@@ -142,22 +144,24 @@ int render(cairo_t* cr, int x, int y, uint32_t color, const Font& font, const ch
     cairo_text_extents_t ext;
     cairo_scaled_font_glyph_extents(face->scaled, glyphs, count, &ext);
     const int width = static_cast<int>(std::lround(ext.x_advance));
-    cairo_save(cr);
-    cairo_set_scaled_font(cr, face->scaled);
-    cairo_set_source_rgb(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0, (color & 0xff) / 255.0);
-    if (mask) {
-        // Clip the group to the text's own box so that it stays small.
-        cairo_rectangle(cr, std::floor(x + ext.x_bearing) - 1, std::floor(y + face->ascent + ext.y_bearing) - 1,
-                        std::ceil(ext.width) + 4, std::ceil(ext.height) + 3);
-        cairo_clip(cr);
-        cairo_push_group(cr);
-        show_glyphs(cr, glyphs, count, face->bold);
-        cairo_pop_group_to_source(cr);
-        cairo_mask_surface(cr, mask, 0, 0);
-    } else {
-        show_glyphs(cr, glyphs, count, face->bold);
+    if (paint) {
+        cairo_save(cr);
+        cairo_set_scaled_font(cr, face->scaled);
+        cairo_set_source_rgb(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0, (color & 0xff) / 255.0);
+        if (mask) {
+            // Clip the group to the text's own box so that it stays small.
+            cairo_rectangle(cr, std::floor(x + ext.x_bearing) - 1, std::floor(y + face->ascent + ext.y_bearing) - 1,
+                            std::ceil(ext.width) + 4, std::ceil(ext.height) + 3);
+            cairo_clip(cr);
+            cairo_push_group(cr);
+            show_glyphs(cr, glyphs, count, face->bold);
+            cairo_pop_group_to_source(cr);
+            cairo_mask_surface(cr, mask, 0, 0);
+        } else {
+            show_glyphs(cr, glyphs, count, face->bold);
+        }
+        cairo_restore(cr);
     }
-    cairo_restore(cr);
     if (glyphs != glyph_buffer.data()) {
         // cairo made a bigger buffer for a long text: keep its size for the next time.
         glyph_buffer.resize(static_cast<size_t>(count) * 2);
@@ -185,9 +189,10 @@ int draw_on_target(int x, int y, uint32_t color, const Font& font, const char* t
     if (!text) return -1;
     cairo_t* cr = target_context();
     if (!cr) return -1;
-    const int w = render(cr, x, y, color, font, text, active_mask());
+    const bool paint = !back_buffer_unrendered();
+    const int w = render(cr, x, y, color, font, text, paint ? active_mask() : nullptr, paint);
     if (w < 0) return -1;
-    if (w > 0) target_touched();
+    if (w > 0 && paint) target_touched();
     return 0;
 }
 

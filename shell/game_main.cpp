@@ -22,10 +22,12 @@
 #include "panels/round_texts.h"
 #include "shell/assets.h"
 #include "shell/bgm.h"
+#include "shell/game_flow.h"
 #include "common/flow_records.h"
 #include "shell/input.h"
 #include "common/messages.h"
 #include "common/settings.h"
+#include "testmode/test_views.h"
 
 namespace {
 
@@ -116,55 +118,20 @@ void set_start_values(uint32_t clock) {
     input_state.button_f = 0;
 }
 
-void draw_balls(int32_t state) {
-    for (int i = 0; i < ball_slots; ++i) {
-        if (ball_table.ball_state[i] != state) continue;
-        kit_draw_picture(static_cast<int>(ball_table.ball_x[i]) - board::ball_r,
-                         static_cast<int>(ball_table.ball_y[i]) - board::ball_r, asset_pic.pic_ball, 1);
-    }
-}
-
-
-// The states carried out by the dispatch itself know only sub-steps 1 and 2.
-void check_dispatch_step(int32_t error_code) {
-    if (direc_state.direc_step != 1 && direc_state.direc_step != 2) error_exit(error_code);
-}
-
-void game_flow_step() {
-    switch (direc_state.direc_mode) {
-    case direc::idle: case direc::medium_win: case direc::rounds: case direc::st_start: case direc::st:
-    case direc::announcement: case direc::st_over: case direc::st_medium_win:
-        break;
-    case direc::miss: check_dispatch_step(22); break;
-    case direc::big_win: check_dispatch_step(25); break;
-    case direc::st_miss: check_dispatch_step(29); break;
-    case direc::st_big_win: check_dispatch_step(34); break;
-    default: error_exit(20);
-    }
-}
-
 }  // namespace
 
 void draw_play_display() {
     draw_ekisyo();
+    draw_num();
     draw_round();
     yaku_update();
-    kit_set_use_mask(1);
-    kit_draw_picture(0, 0, asset_canvas.board_screen, 1);
-    kit_set_use_mask(0);
-    kit_draw_picture(0, 0, asset_pic.pic_base, 1);
-    kit_set_use_mask(1);
-    draw_balls(2);
-    kit_set_use_mask(0);
+    draw_board_and_tray(asset_canvas.board_screen);
     draw_handle();
     draw_horyu_lamp();
-    kit_draw_picture(board::attacker_at.x, board::attacker_at.y,
-                     attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);
+    draw_attacker_body();
     draw_balls(1);
     draw_dentyu();
-    kit_draw_picture(board::heso_at.x, board::heso_at.y, asset_pic.pic_heso, 1);
-    if (kit_draw_picture(board::lower_frame_at.x, board::lower_frame_at.y, asset_pic.pic_wakushita, 1) == -1)
-        error_exit(65);
+    draw_heso_and_frame();
     draw_attacker();
     draw_kashidama();
     draw_counter();
@@ -252,9 +219,11 @@ bool frame_pass() {
     kit_set_background_color(0, 0, 0);
     switch (game_settings.disp_mode) {
     case 0: draw_play_display(); break;
-    case 1: case 2: kit_clear_screen(); break;
+    case 1: draw_editor_view(); break;
+    case 2: draw_check_view(); break;
     default: error_exit(16);
     }
+    if (game_settings.disp_mode == 1) draw_editor_texts();
     kit_flip_screen();
     kit_get_key_states(input_state.key_buf);
     if (input_state.key_buf[kit_key::escape] == 1) return false;

@@ -52,7 +52,7 @@ void dx_setup() {
     kit_clear_screen();
 }
 
-int WinMain() {
+void start_up() {
     game_settings.test_mode = build_test_mode;
     game_settings.fullscreen_f = build_fullscreen_f;
     game_settings.auto_mode = 0;
@@ -82,7 +82,10 @@ int WinMain() {
 
     load_assets();
     check_message();
+}
 
+int WinMain() {
+    start_up();
     if (game_settings.test_mode == 0) show_title();
     else show_test_notice();
 

@@ -10,5 +10,9 @@ extern int32_t build_test_mode;
 // Sets the screen size and the kit's settings and starts the kit; exit(3) when it cannot start.
 void dx_setup();
 
+// Everything before the title: the settings from the build, the kit's start, the fonts, the cursor,
+// the first mouse reading and the assets. Ends the process on the failures of those steps.
+void start_up();
+
 // The process entry. Never returns: ends with exit 0 after ESC, or with the codes of the failures.
 int WinMain();

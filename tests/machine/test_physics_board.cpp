@@ -45,27 +45,14 @@ protected:
     }
 
     struct Exits {
-        int heso = 0, dentyu = 0, bottom = 0, other_edge = 0, stuck = 0, trapped = 0;
+        int heso = 0, dentyu = 0, bottom = 0, other_edge = 0, stuck = 0;
     };
-
-    // The one place where this layout holds a ball for good: resting above and between two neighbouring
-    // normal nails (the slanted rows are spaced wider than a ball, so a ball can sink into the V of a
-    // pair and keeps bouncing between them).
-    static bool between_two_nails(int i) {
-        int below = 0;
-        for (int j = 0; j < nail_slots; ++j) {
-            if (nail_table.nail_kind[j] != 1) continue;
-            const float dx = ball_table.ball_x[i] - nail_table.nail_x[j];
-            const float dy = ball_table.ball_y[i] - nail_table.nail_y[j];
-            if (dx * dx + dy * dy < 16.0f * 16.0f && dy < 0.0f) ++below;
-        }
-        return below >= 2;
-    }
 
     // Runs sub-steps until no ball is left or the step budget is spent, classifying every freed ball by
     // where it stood when freed and checking that live balls stay finite and on the board.
     static void run(Exits& out, int budget, int launch_every, int launches, float power, int32_t state) {
-        static const float randoms[] = {0.0f, 16383.0f, 32767.0f, 5000.0f, 27000.0f};
+        // The launcher's random term, spread over its whole range and both ends included.
+        auto random = [](int n) { return static_cast<float>(n % 5 == 0 ? 0 : n % 5 == 1 ? 32767 : (n * 7919) % 32768); };
         int launched = 0;
         int born[ball_slots] = {};
         for (int step = 0; step < budget; ++step) {
@@ -73,10 +60,10 @@ protected:
                 const int i = free_slot();
                 if (i >= 0) {
                     if (state == 1) {
-                        const float s = power / 50.0f + (randoms[launched % 5] / 32767.0f) * 0.5f + 1.0f;
+                        const float s = power / 50.0f + (random(launched) / 32767.0f) * 0.5f + 1.0f;
                         put_ball(i, 1, 160.0f, 165.0f, 1.5f * s, -s);
                     } else {
-                        put_ball(i, 2, 118.0f, 906.0f, randoms[launched % 5] / 32767.0f - 0.5f, 0.0f);
+                        put_ball(i, 2, 118.0f, 906.0f, random(launched) / 32767.0f - 0.5f, 0.0f);
                     }
                     born[i] = step;
                     ++launched;
@@ -100,13 +87,9 @@ protected:
                     ASSERT_GE(ball_table.ball_y[i], -1.0f);
                     ASSERT_LT(ball_table.ball_y[i], 1024.0f);
                     if (step - born[i] > 60 * steps_per_second) {
-                        if (between_two_nails(i)) {
-                            ++out.trapped;
-                        } else {
-                            ++out.stuck;
-                            ADD_FAILURE() << "ball " << i << " still on the board after 60 s at "
-                                          << ball_table.ball_x[i] << "," << ball_table.ball_y[i];
-                        }
+                        ++out.stuck;
+                        ADD_FAILURE() << "ball " << i << " still on the board after 60 s at "
+                                      << ball_table.ball_x[i] << "," << ball_table.ball_y[i];
                         ball_table.ball_state[i] = 0;
                     }
                 }
@@ -116,31 +99,43 @@ protected:
     }
 };
 
+// Every strength, a few launches each, and the automatic player's strengths 40 to 50 many times: no
+// ball stays on the board, every ball leaves through a pocket or the bottom, the start pocket takes
+// some of the left-hand balls and only the right-hand stream reaches the tulip.
 TEST_F(PhysicsBoard, LaunchedBallsLeaveOnlyThroughPocketsAndTheBottom) {
+    struct Row { float power; int launches; };
+    const Row rows[] = {{1, 12}, {15, 12}, {30, 12}, {40, 60}, {45, 60}, {50, 60}, {75, 12}, {90, 12}, {99, 24}};
     Exits total;
-    const float powers[] = {1.0f, 15.0f, 30.0f, 45.0f, 60.0f, 75.0f, 90.0f, 99.0f};
-    for (float power : powers) {
+    int play_launches = 0, play_heso = 0;
+    for (const Row& row : rows) {
         ball_table = {};
         Exits e;
-        run(e, 90 * steps_per_second, steps_per_second, 12, power, 1);
-        EXPECT_EQ(e.heso + e.dentyu + e.bottom + e.other_edge + e.trapped, 12) << "power " << power;
-        EXPECT_EQ(e.other_edge, 0) << "power " << power;
-        EXPECT_EQ(e.stuck, 0) << "power " << power;
+        run(e, 200 * steps_per_second, steps_per_second, row.launches, row.power, 1);
+        EXPECT_EQ(e.heso + e.dentyu + e.bottom + e.other_edge + e.stuck, row.launches) << "power " << row.power;
+        EXPECT_EQ(e.other_edge, 0) << "power " << row.power;
+        EXPECT_EQ(e.stuck, 0) << "power " << row.power;
+        if (row.power < 90) {
+            EXPECT_EQ(e.dentyu, 0) << "power " << row.power << " reached the right-hand side";
+        }
+        if (row.power >= 40 && row.power <= 50) {
+            play_launches += row.launches;
+            play_heso += e.heso;
+        }
         total.heso += e.heso;
         total.dentyu += e.dentyu;
-        total.bottom += e.bottom;
-        total.trapped += e.trapped;
     }
-    EXPECT_LE(total.trapped, 10) << "most balls must get through";
-    EXPECT_GT(total.heso, 0) << "no ball reached the start pocket";
-    EXPECT_GT(total.bottom, 0);
+    EXPECT_GT(play_heso, 0) << "no ball of " << play_launches << " at play strength reached the start pocket";
+    EXPECT_LT(play_heso * 10, play_launches) << "the start pocket takes far too many";
     EXPECT_EQ(haraidashi_state.haraidashi_total, 3 * total.heso + 2 * total.dentyu);
     EXPECT_EQ(play_counters.mochidama, 0);  // launched balls never become held balls
 }
 
 TEST_F(PhysicsBoard, ABallAtTheOpenAttackersRightPlateAndANailTakesThePlate) {
-    // Beside the right plate the row of attacker nails runs down to it: a ball there touches both.
+    // An attacker nail just above the right plate, in the board's last free slot (the layout's own
+    // guide ends higher): a ball beside the plate touches both.
     attacker_state.attacker_open = 1;
+    ASSERT_EQ(nail_table.nail_kind[nail_slots - 1], 0);
+    put_nail(nail_slots - 1, 3, 758.0f, 812.0f);
     put_ball(0, 1, 760.0f, 822.0f, 0.5f, 1.0f);
     float nearest = 1e9f;
     for (int j = 0; j < nail_slots; ++j) {

@@ -4,6 +4,8 @@
 #include "test_sound_fixtures.h"
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/win32.h"
@@ -282,6 +284,40 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n + (std::get<1>(info.param) ? "_streamed" : "_memory");
     });
+
+// An MP3 with noise over a frame in its middle: the decoder skips what it cannot read, so the sound loads,
+// sounds on both sides of the damage and ends near its length, held in memory or streamed.
+class SoundBrokenMp3 : public KitWithFiles, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SoundBrokenMp3, LoadsPlaysWhatItCanAndEnds) {
+    const bool streamed = GetParam();
+    std::string file = tone("broken.mp3", SoundFileFormat::mp3, 44100, 1, 1.0, 440, 0.5);
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    size_t at = bytes.size() / 2;
+    while (at + 1 < bytes.size() &&
+           !(static_cast<unsigned char>(bytes[at]) == 0xFF && (static_cast<unsigned char>(bytes[at + 1]) & 0xE0) == 0xE0))
+        ++at;
+    ASSERT_LT(at + 200, bytes.size());
+    for (size_t i = at; i < at + 200; ++i) bytes[i] = static_cast<char>((i * 151 + 7) & 0xFF);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    kit_set_sound_data_type(streamed ? 3 : 0);
+    int h = kit_load_sound(file.c_str(), 3);
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(kit_play_sound(h, 1, 1), 0);
+    EXPECT_GT(peak(render(300 * frames_per_ms)), 0.2f) << "before the damage";
+    render(400 * frames_per_ms);
+    EXPECT_GT(peak(render(200 * frames_per_ms)), 0.2f) << "after the damage";
+    render(300 * frames_per_ms);
+    EXPECT_EQ(kit_is_sound_playing(h), 0) << "still plays 1.2 s into a 1 s sound";
+}
+
+INSTANTIATE_TEST_SUITE_P(MemoryAndStreamed, SoundBrokenMp3, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "streamed" : "memory"); });
 
 // ---- Stale and foreign handles, deletion ----
 

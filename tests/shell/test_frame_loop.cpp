@@ -330,19 +330,15 @@ TEST_F(FrameLoopDeathTest, ImpossibleDisplayStateStepOrMissingLowerFrameIsFatal)
     }
 }
 
-TEST_F(FrameLoop, TheDispatchLetsEveryStateThroughAtItsSteps) {
+TEST_F(FrameLoop, OnePassRunsExactlyOneStepOfTheGameFlow) {
     asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
-    for (int mode : {0, 2, 4, 6, 7, 10, 11, 12}) {
-        direc_state.direc_mode = mode;
-        direc_state.direc_step = 1;
-        EXPECT_TRUE(frame_pass()) << mode;
-    }
-    for (int mode : {1, 3, 8, 13})
-        for (int step : {1, 2}) {
-            direc_state.direc_mode = mode;
-            direc_state.direc_step = step;
-            EXPECT_TRUE(frame_pass()) << mode << "/" << step;
-        }
+    horyu_queue.horyu_num1 = 1;
+    horyu_queue.horyu_list[0] = 1;
+    EXPECT_TRUE(frame_pass());
+    EXPECT_EQ(direc_state.direc_mode, direc::miss) << "the entry was taken";
+    EXPECT_EQ(direc_state.direc_step, 1) << "its performance starts only in the next pass";
+    EXPECT_TRUE(frame_pass());
+    EXPECT_EQ(direc_state.direc_step, 2);
 }
 
 }  // namespace

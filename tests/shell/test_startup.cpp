@@ -1,6 +1,6 @@
 // The whole program on the headless host, run through the replay harness in a copy of the program's
-// folder: loading lines, the title, play, ESC, the load-error report, fatal errors, faulty scripts, the
-// stage file and the random drop at the game start.
+// folder: loading lines, the title, play, ESC, the load-error report for every file of the loading
+// tables, fatal errors, broken files, faulty scripts, the stage file and the random drop at the game start.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -19,6 +20,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Bytes of a fixed generator, for broken and foreign files.
+std::string random_bytes(size_t n, uint32_t seed) {
+    std::mt19937 gen(seed);
+    std::string out(n, '\0');
+    for (char& c : out) c = static_cast<char>(gen() & 0xFF);
+    return out;
+}
 
 class Program : public ::testing::Test {
 protected:
@@ -67,7 +76,8 @@ protected:
 
     int run(const std::string& args, const std::string& input = "") {
         std::ofstream(dir_ / "input.txt") << input;
-        std::string cmd = "cd '" + dir_.string() + "' && '" + ZENTORA_REPLAY +
+        // A run that hangs is ended, and fails its exit check with 124.
+        std::string cmd = "cd '" + dir_.string() + "' && timeout -k 10 300 '" + ZENTORA_REPLAY +
                           "' --data run --input input.txt --console console.txt " + args + " >out.txt 2>err.txt";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -229,6 +239,225 @@ TEST_F(Program, MissingMaskIsFatalErrorThirteenWithTheLinesSoFar) {
     EXPECT_TRUE(shows("error.png", 0x00FF00, 448, 496, 200, 32));
 }
 
+// ---- every file of the loading tables missing in turn -------------------------------------------------
+
+enum class Load { picture, mask, sound };
+
+struct AssetFile {
+    const char* path;                 // as the loading names it
+    const char* field;                // the dump field of its handle
+    int index;                        // its slot in an array field; -1 for a single field
+    Load load;
+    std::vector<const char*> pieces;  // the gimmick pieces cut from it
+};
+
+// In load order.
+const AssetFile asset_files[] = {
+    {"DATA\\PIC_BASE\\back004.png", "pic_back", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\BASE008.png", "pic_base", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\ekisyo001.png", "pic_ekisyo", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\DIREC_MIGIUCHI01.png", "pic_direc_migiuchi", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\DIREC_HIDARI.png", "pic_direc_hidari", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\STMODE003.png", "pic_stmode", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\BLACK01.png", "pic_black", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\ATTACK001A.png", "pic_attack_a", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\ATTACK001B.png", "pic_attack_b", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\ATTACK001C.png", "pic_attack_c", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\DENTYU00.png", "pic_dentyu00", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\DENTYU15.png", "pic_dentyu15", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\DENTYU30.png", "pic_dentyu30", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\DENTYU45.png", "pic_dentyu45", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\HESO001.png", "pic_heso", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\WAKUSHITA.png", "pic_wakushita", -1, Load::picture, {}},
+    {"DATA\\PIC_YAKU\\YOKO102.png", "pic_yoko", 0, Load::picture, {"yaku_p102"}},
+    {"DATA\\PIC_YAKU\\YOKO103.png", "pic_yoko", 1, Load::picture, {"yaku_p103"}},
+    {"DATA\\PIC_YAKU\\YOKO104.png", "pic_yoko", 2, Load::picture, {}},
+    {"DATA\\PIC_YAKU\\YOKO105.png", "pic_yoko", 3, Load::picture, {}},
+    {"DATA\\PIC_YAKU\\YOKO106.png", "pic_yoko", 4, Load::picture, {"yaku_p106"}},
+    {"DATA\\PIC_YAKU\\YOKO107.png", "pic_yoko", 5, Load::picture, {}},
+    {"DATA\\PIC_YAKU\\YOKO108.png", "pic_yoko", 6, Load::picture, {"yaku_p108"}},
+    {"DATA\\PIC_YAKU\\YOKO109.png", "pic_yoko", 7, Load::picture, {"yaku_p109"}},
+    {"DATA\\PIC_YAKU\\YOKO1010.png", "pic_yoko", 8, Load::picture, {"yaku_p1010"}},
+    {"DATA\\PIC_YAKU\\YOKO1011.png", "pic_yoko", 9, Load::picture, {"yaku_p1011"}},
+    {"DATA\\PIC_YAKU\\YOKO1012.png", "pic_yoko", 10, Load::picture, {"yaku_p1012"}},
+    {"DATA\\PIC_YAKU\\YOKO1013.png", "pic_yoko", 11, Load::picture, {"yaku_p1013"}},
+    {"DATA\\PIC_YAKU\\YOKO1014.png", "pic_yoko", 12, Load::picture, {"yaku_p1014"}},
+    {"DATA\\PIC_BASE\\MASK003c.bmp", "mask_handle", -1, Load::mask, {}},
+    {"DATA\\PIC_NUM\\no1.png", "pic_no", 1, Load::picture, {}},
+    {"DATA\\PIC_NUM\\no2.png", "pic_no", 2, Load::picture, {}},
+    {"DATA\\PIC_NUM\\no3.png", "pic_no", 3, Load::picture, {}},
+    {"DATA\\PIC_NUM\\no4.png", "pic_no", 4, Load::picture, {}},
+    {"DATA\\PIC_NUM\\no5.png", "pic_no", 5, Load::picture, {}},
+    {"DATA\\PIC_NUM\\no6.png", "pic_no", 6, Load::picture, {}},
+    {"DATA\\PIC_NUM\\no7.png", "pic_no", 7, Load::picture, {}},
+    {"DATA\\PIC_NUM\\no8.png", "pic_no", 8, Load::picture, {}},
+    {"DATA\\PIC_NUM\\no9.png", "pic_no", 9, Load::picture, {}},
+    {"DATA\\PIC_BASE\\NAIL001.png", "pic_nail", -1, Load::picture, {}},
+    {"DATA\\PIC_BASE\\ball001.png", "pic_ball", -1, Load::picture, {}},
+    {"data\\sound\\h0001.wav", "se_horyu", 0, Load::sound, {}},
+    {"data\\sound\\eye-shine1.mp3", "se_horyu", 1, Load::sound, {}},
+    {"data\\sound\\robot-startup1.mp3", "se_horyu", 2, Load::sound, {}},
+    {"data\\sound\\decision3.wav", "se_game", 1, Load::sound, {}},
+    {"data\\sound\\MIGIUCHI01.wav", "se_game", 2, Load::sound, {}},
+    {"data\\sound\\HIDARINI01.wav", "se_game", 3, Load::sound, {}},
+    {"data\\bgm\\bgm_velmora_neorock31.mp3", "bgm_list", 2, Load::sound, {}},
+    {"data\\bgm\\song_tiskel_karenaihana.mp3", "bgm_list", 3, Load::sound, {}},
+    {"data\\bgm\\short_song_ranvel_feels_happiness2.mp3", "bgm_list", 4, Load::sound, {}},
+    {"data\\bgm\\vibgyor.mp3", "bgm_list", 7, Load::sound, {}},
+};
+
+// The file's path in the copy ('/' for '\\').
+std::string copy_path(const char* path) {
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
+// The text of the three asset records in a dump.
+std::string asset_records(const std::string& dump) {
+    std::string out;
+    for (const char* record : {"asset_pic", "asset_yaku", "asset_sound"}) {
+        std::smatch m;
+        if (std::regex_search(dump, m, std::regex(std::string("\"") + record + "\": ?\\{[^}]*\\}"))) out += m[0];
+    }
+    return out;
+}
+
+int count_failed(const std::string& records) {
+    const std::regex failed("(^|[^0-9])-1([^0-9]|$)");
+    return static_cast<int>(std::distance(std::sregex_iterator(records.begin(), records.end(), failed),
+                                          std::sregex_iterator()));
+}
+
+class MissingAssetFile : public Program, public ::testing::WithParamInterface<AssetFile> {};
+
+TEST_P(MissingAssetFile, IsReportedInItsPlaceAloneThenTheRunEnds) {
+    const AssetFile& f = GetParam();
+    remove(copy_path(f.path));
+    if (f.load == Load::mask) {
+        // Fatal at once, before the pictures after it and the sounds: no report.
+        EXPECT_EQ(run("--frames 100"), 13) << read("err.txt");
+        EXPECT_EQ(read("console.txt"), "\nLoading Image....\n");
+        EXPECT_EQ(read("err.txt"), "");
+        return;
+    }
+    ASSERT_EQ(run("--frames 100 --shot 3:report.png --dump 3:report.json"), 100) << read("err.txt");
+    const std::string line = std::string("FileError: ") + f.path + "\n";
+    const std::string images = "\nLoading Image....\n" + (f.load == Load::picture ? line : "");
+    const std::string sounds = "\nLoading Sound....\n" + (f.load == Load::sound ? line : "");
+    EXPECT_EQ(read("console.txt"), images + sounds + "\n\n<< PUSH ANY KEY >>\n");
+    EXPECT_EQ(read("err.txt"), "");
+    // The report's screen holds the console's eight lines and nothing else.
+    EXPECT_TRUE(shows("report.png", 0xFFFFFF, 0, 16, 600, 16));
+    EXPECT_TRUE(shows("report.png", 0xFFFFFF, 0, 7 * 16, 600, 16));
+    for (uint32_t p : pixels("report.png", 0, 8 * 16, 1024, 1024 - 8 * 16)) ASSERT_EQ(p, 0u);
+
+    // Its handle and the pieces cut from it are -1, every other handle was loaded, cut or made.
+    const std::string dump = read("report.json");
+    EXPECT_EQ(number(dump, "load_error_f"), 1);
+    EXPECT_EQ(f.index < 0 ? number(dump, f.field) : numbers(dump, f.field).at(static_cast<size_t>(f.index)), -1);
+    for (const char* piece : f.pieces) EXPECT_EQ(number(dump, piece), -1) << piece;
+    EXPECT_EQ(count_failed(asset_records(dump)), 1 + static_cast<int>(f.pieces.size())) << asset_records(dump);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFile, MissingAssetFile, ::testing::ValuesIn(asset_files), [](const auto& info) {
+    std::string n = info.param.path;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+});
+
+// ---- files that are there but broken ------------------------------------------------------------------
+
+enum class Damage { first_half, empty, mp3_frame, folder };
+
+struct BrokenFile {
+    const char* name;
+    const char* path;        // as the program names it
+    Damage damage;
+    int exit;
+    std::string console;     // the console when the run ends
+    std::vector<std::string> library;  // how the lines that a decoding library may print on stderr begin
+};
+
+// 300 bytes of noise over the MP3 frame that starts nearest the middle of the file.
+std::string with_broken_frame(std::string mp3) {
+    size_t at = std::string::npos;
+    for (size_t i = mp3.size() / 2; i + 1 < mp3.size(); ++i)
+        if (static_cast<unsigned char>(mp3[i]) == 0xFF && (static_cast<unsigned char>(mp3[i + 1]) & 0xE0) == 0xE0) {
+            at = i;
+            break;
+        }
+    if (at == std::string::npos || at + 300 > mp3.size()) return "";
+    const std::string noise = random_bytes(300, 5);
+    mp3.replace(at, noise.size(), noise);
+    return mp3;
+}
+
+std::string report(const std::string& images, const std::string& sounds) {
+    return "\nLoading Image....\n" + images + "\nLoading Sound....\n" + sounds + "\n\n<< PUSH ANY KEY >>\n";
+}
+
+const std::string scripts_with_hazure_unopened = [] {
+    std::string c = "\nLoading [data\\hazure.kvq]\nKVQファイル、ＯＰＥＮエラー\n";
+    for (const char* n : {"tyuatari", "ooatari", "st_hazure", "st_start", "st_tyuatari", "st_ooatari"})
+        c += std::string("\nLoading [data\\") + n + ".kvq]\n";
+    return c + "\n\n<< PUSH ANY KEY >>\n";
+}();
+
+// What the MP3 decoder says about a frame it skips.
+const std::vector<std::string> mpg123 = {"[src/libmpg123/", "Note: "};
+
+class BrokenStartFile : public Program, public ::testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(BrokenStartFile, GetsItsReportAndExitOnly) {
+    const BrokenFile& c = GetParam();
+    const fs::path p = file(copy_path(c.path));
+    std::stringstream bytes;
+    bytes << std::ifstream(p, std::ios::binary).rdbuf();
+    const std::string original = bytes.str();
+    ASSERT_FALSE(original.empty()) << p;
+    switch (c.damage) {
+        case Damage::first_half: replace(copy_path(c.path), original.substr(0, original.size() / 2)); break;
+        case Damage::empty: replace(copy_path(c.path), ""); break;
+        case Damage::mp3_frame: {
+            const std::string broken = with_broken_frame(original);
+            ASSERT_FALSE(broken.empty()) << "no frame to break in " << p;
+            replace(copy_path(c.path), broken);
+            break;
+        }
+        case Damage::folder:
+            fs::remove(p);
+            fs::create_directory(p);
+            break;
+    }
+    // A run that gets to play leaves on ESC; a report's key wait takes the same press.
+    const std::string input = std::to_string(first_play_flip + 1) + " key down ESCAPE\n";
+    EXPECT_EQ(run("--frames 2000", input), c.exit) << read("err.txt");
+    EXPECT_EQ(read("console.txt"), c.console);
+    std::stringstream err(read("err.txt"));
+    for (std::string line; std::getline(err, line);) {
+        bool known = false;
+        for (const std::string& start : c.library) known = known || line.rfind(start, 0) == 0;
+        EXPECT_TRUE(known) << "on stderr: " << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenStartFile,
+    ::testing::Values(
+        BrokenFile{"truncated_png", "DATA\\PIC_BASE\\BASE008.png", Damage::first_half, 100,
+                   report("FileError: DATA\\PIC_BASE\\BASE008.png\n", ""), {"libpng error: "}},
+        BrokenFile{"empty_wav", "data\\sound\\decision3.wav", Damage::empty, 100,
+                   report("", "FileError: data\\sound\\decision3.wav\n"), {}},
+        // A broken frame is skipped by the decoder: the sound loads and the game plays.
+        BrokenFile{"mp3_effect_broken_frame", "data\\sound\\eye-shine1.mp3", Damage::mp3_frame, 0, "", mpg123},
+        BrokenFile{"mp3_music_broken_frame", "data\\bgm\\vibgyor.mp3", Damage::mp3_frame, 0, "", mpg123},
+        BrokenFile{"script_name_is_a_folder", "data\\hazure.kvq", Damage::folder, 100,
+                   scripts_with_hazure_unopened, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Program, TwoFaultyScriptsAreBothReportedAfterAllSevenThenExit100) {
     replace("data/tyuatari.kvq", "BEGIN 100\nNO_SUCH_COMMAND\nEND\n");
     replace("data/st_start.kvq", "BEGIN 100\nNO_SUCH_COMMAND\nEND\n");
@@ -242,19 +471,40 @@ TEST_F(Program, TwoFaultyScriptsAreBothReportedAfterAllSevenThenExit100) {
     EXPECT_NE(console.find("<< PUSH ANY KEY >>"), std::string::npos);
 }
 
-TEST_F(Program, WrongStageHeaderShowsDataErrorAndPlaysWithoutNails) {
-    replace("data/daidata_01.bdl", "ZENTORA-MA 1 1 100 100 1 ");
-    const std::string input = std::to_string(first_play_flip + 1) + " key down ESCAPE\n";
-    ASSERT_EQ(run("--frames 2000 --shot 259:message.png --dump " + std::to_string(first_play_flip + 1) +
-                      ":play.json",
-                  input),
-              0)
+struct StageCase {
+    const char* name;
+    std::string bytes;
+    bool data_error;  // "DATA ERROR !" at the game start
+};
+
+class StageFile : public Program, public ::testing::WithParamInterface<StageCase> {};
+
+TEST_P(StageFile, AFileThatIsNoStageFilePlaysWithoutNails) {
+    const StageCase& c = GetParam();
+    replace("data/daidata_01.bdl", c.bytes);
+    // With "DATA ERROR !" the message takes flip 259 and play starts a flip later.
+    const int play = first_play_flip + (c.data_error ? 1 : 0);
+    const std::string input = std::to_string(play) + " key down ESCAPE\n";
+    ASSERT_EQ(run("--frames 2000 --shot 259:message.png --dump " + std::to_string(play) + ":play.json", input), 0)
         << read("err.txt");
-    EXPECT_TRUE(shows("message.png", 0xFFFFFF, 512 - 8 * 12, 464, 16 * 12, 32));
+    EXPECT_EQ(read("err.txt"), "");
+    EXPECT_EQ(shows("message.png", 0xFFFFFF, 512 - 8 * 12, 464, 16 * 12, 32), c.data_error);
+    int lit = 0;
+    for (uint32_t p : pixels("message.png", 0, 0, 1024, 1024)) lit += p != 0;
+    EXPECT_EQ(lit > 1024 * 1024 / 2, !c.data_error) << "the message frame is black but for its text";
     const std::string dump = read("play.json");
     EXPECT_EQ(number(dump, "nail_disp_num"), 0);
-    EXPECT_NE(dump.find("\"nail_kind\": [0, 0, 0"), std::string::npos);
+    for (long long kind : numbers(dump, "nail_kind")) ASSERT_EQ(kind, 0);
+    for (long long state : numbers(dump, "ball_state")) ASSERT_EQ(state, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, StageFile,
+    ::testing::Values(StageCase{"header_one_short", "ZENTORA-MA 1 1 100 100 1 ", true},
+                      StageCase{"random_bytes", random_bytes(4096, 16), true},
+                      // The header passes; the first record does not read as numbers, so none is read.
+                      StageCase{"header_then_random_bytes", "ZENTORA-MAX Ver 1.1 x" + random_bytes(4096, 17), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Program, MissingStageFileIsFatalErrorSeventyOne) {
     remove("data/daidata_01.bdl");

@@ -3,6 +3,7 @@
 // board pictures agree with the board's geometry.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include "machine/board.h"
 #include "machine/board_geometry.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -212,6 +214,50 @@ TEST_F(Assets, DefaultNailsKeepABallsWidthFromEveryWallAndSitOnTheBoard) {
             EXPECT_GE(gap, 2.0 * board::ball_r) << "nail " << n.x << "," << n.y << " against wall " << i;
         }
     }
+}
+
+// Which nails can be solid at the same time: the wing nails of different wing steps never are.
+bool together(int a, int b) { return !(a >= 4 && b >= 4 && a != b); }
+
+// A ball touches a nail at 11 px from its centre. Two nails side by side (flatter than 45 degrees)
+// between 22 and 44 px apart leave a V a ball sinks into and rocks in; two closer than 22 and flatter
+// than about 30 degrees are a ledge it rests on; rails (12 px, 13 after rounding) are neither, and a pair with a
+// third nail in its gap is part of a rail.
+TEST_F(Assets, DefaultNailsFormNoVAndNoLedge) {
+    std::string header;
+    const std::vector<Nail> nails = default_nails(&header);
+    ASSERT_FALSE(nails.empty());
+    auto bridged = [&](const Nail& a, const Nail& b) {
+        const double ex = b.x - a.x, ey = b.y - a.y, len2 = ex * ex + ey * ey;
+        for (const Nail& c : nails) {
+            if (&c == &a || &c == &b || !together(c.kind, a.kind) || !together(c.kind, b.kind)) continue;
+            const double t = ((c.x - a.x) * ex + (c.y - a.y) * ey) / len2;
+            if (t > 0.05 && t < 0.95 && std::hypot(a.x + t * ex - c.x, a.y + t * ey - c.y) < 10) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < nails.size(); ++i)
+        for (size_t j = i + 1; j < nails.size(); ++j) {
+            const Nail &a = nails[i], &b = nails[j];
+            if (!together(a.kind, b.kind)) continue;
+            const double dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y), d = std::hypot(dx, dy);
+            const bool v = d > 22 && d < 44 && dy < dx, ledge = d > 13.5 && d <= 22 && dy < 0.6 * dx;
+            if ((v || ledge) && !bridged(a, b))
+                ADD_FAILURE() << (v ? "V" : "ledge") << " between " << a.x << "," << a.y << " and " << b.x << ","
+                              << b.y << " (" << d << " px)";
+        }
+}
+
+// The committed stage file is what the generator writes.
+TEST(AssetStage, CommittedStageFileIsTheGeneratorsOutput) {
+    const std::string written = (std::filesystem::temp_directory_path() /
+                                 ("stage_" + std::to_string(::getpid()) + ".bdl")).string();
+    ASSERT_EQ(std::system(("'" + std::string(ZENTORA_ASSETGEN) + "' --stage '" + written + "'").c_str()), 0);
+    const std::vector<char> generated = read_file(written);
+    std::filesystem::remove(written);
+    EXPECT_FALSE(generated.empty());
+    EXPECT_TRUE(generated == read_file(std::filesystem::path(ZENTORA_SOURCE_DIR) / "content" / "data" / "daidata_01.bdl"))
+        << "run zentora_assetgen --stage content/data/daidata_01.bdl";
 }
 
 // The face must let the board and its nails show, and the LCD through its opening, while it covers

@@ -95,15 +95,24 @@ void write_fields_only(JsonOut& out) {
 replay::RecordRegistrar zz_whole("zz_whole", write_whole);
 replay::RecordRegistrar zy_fields("zy_fields", write_fields_only);
 
-TEST(DumpJson, ADumpHoldsTheRandomStateAndEveryRecordInNameOrder) {
-    std::string text = replay::dump_json(2531012u);
-    EXPECT_EQ(text.rfind("{\"rand_state\": 2531012, ", 0), 0u) << text;
+TEST(DumpJson, ADumpHoldsTheRandomStateTheClockAndEveryRecordInNameOrder) {
+    std::string text = replay::dump_json(2531012u, 4294967295u);
+    EXPECT_EQ(text.rfind("{\"rand_state\": 2531012, \"clock\": 4294967295, ", 0), 0u) << text;
     size_t fields = text.find("\"zy_fields\": {\"a\": 1, \"b\": 2}");
     size_t whole = text.find("\"zz_whole\": {\"mode\": -7}");
     ASSERT_NE(fields, std::string::npos) << text;
     ASSERT_NE(whole, std::string::npos) << text;
     EXPECT_LT(fields, whole);
     EXPECT_EQ(text.substr(text.size() - 2), "}}");
+}
+
+TEST(DumpJson, ATraceLineHoldsOnlyTheNamedRecordsInTheOrderGiven) {
+    EXPECT_EQ(replay::trace_json(12, 200u, 7u, {"zz_whole", "zy_fields"}),
+              "{\"flip\": 12, \"clock\": 200, \"rand_state\": 7, \"zz_whole\": {\"mode\": -7}, "
+              "\"zy_fields\": {\"a\": 1, \"b\": 2}}");
+    EXPECT_EQ(replay::trace_json(1, 0u, 1u, {}), "{\"flip\": 1, \"clock\": 0, \"rand_state\": 1}");
+    EXPECT_TRUE(replay::has_record("zz_whole"));
+    EXPECT_FALSE(replay::has_record("zz"));
 }
 
 }  // namespace

@@ -97,6 +97,10 @@ TEST_F(Replay, BadCommandLinesAndScriptsAreReportedNotRun) {
         {"--dump 5:", "--dump"},
         {"--clock-start -5", "--clock-start"},
         {"--bogus 1", "unknown option --bogus"},
+        {"--trace t.txt", "--trace wants"},
+        {"--trace t.txt:", "--trace wants"},
+        {"--trace t.txt:direc_state,nothing", "no record named \"nothing\""},
+        {"--trace t.txt:direc_state,", "no record named \"\""},
         {"--input missing.txt", "missing.txt"},
     };
     for (const Row& r : rows) {
@@ -184,6 +188,41 @@ TEST_F(Replay, DumpsAreOneJsonObjectPerFlipAsked) {
         EXPECT_TRUE(balanced && depth == 0 && !in_string) << name;
     }
     EXPECT_FALSE(fs::exists(at("never.json")));
+}
+
+// The text of the object that follows "key": in text, braces matched (no strings with braces here).
+std::string object_after(const std::string& text, const std::string& key) {
+    size_t at = text.find("\"" + key + "\": {");
+    if (at == std::string::npos) return "";
+    size_t open = text.find('{', at), depth = 0;
+    for (size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '{') ++depth;
+        if (text[i] == '}' && --depth == 0) return text.substr(open, i - open + 1);
+    }
+    return "";
+}
+
+TEST_F(Replay, ATraceHasALinePerFlipWithTheNamedRecordsAsTheDumpOfThatFlipHasThem) {
+    ASSERT_EQ(run("--frames 5 --clock-start 1000 --dump 3:three.json --trace trace.txt:num_reel,direc_state"), 200);
+    std::vector<std::string> lines;
+    std::istringstream in(read("trace.txt"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u);
+    for (int flip = 1; flip <= 5; ++flip) {
+        // The headless clock steps 1000/60 ms at each flip.
+        const std::string head = "{\"flip\": " + std::to_string(flip) +
+                                 ", \"clock\": " + std::to_string(1000 + flip * 1000 / 60) + ", \"rand_state\": ";
+        const std::string& line = lines[flip - 1];
+        EXPECT_EQ(line.rfind(head, 0), 0u) << line.substr(0, 80);
+        EXPECT_LT(line.find("\"num_reel\": {"), line.find("\"direc_state\": {")) << "in the order named";
+        EXPECT_EQ(line.find("ball_table"), std::string::npos) << "a record not named";
+    }
+    const std::string dump = read("three.json");
+    EXPECT_NE(dump.find("\"clock\": 1050, "), std::string::npos) << dump.substr(0, 80);
+    for (const char* record : {"num_reel", "direc_state"}) {
+        EXPECT_FALSE(object_after(dump, record).empty()) << record;
+        EXPECT_EQ(object_after(lines[2], record), object_after(dump, record)) << record;
+    }
 }
 
 }  // namespace

@@ -150,20 +150,45 @@ RecordRegistrar::RecordRegistrar(const char* record_name, RecordWriter writer) {
     if (record_name && writer) registry()[record_name] = writer;
 }
 
-std::string dump_json(uint32_t rand_state) {
+namespace {
+
+// ", "<name>": {...}" for one record, braces added to a writer that wrote only fields.
+void append_record(std::string& text, const std::string& name, RecordWriter writer) {
+    JsonOut record;
+    writer(record);
+    std::string body = record.text();
+    size_t first = body.find_first_not_of(' ');
+    if (first == std::string::npos || body[first] != '{') body = "{" + body + "}";
+    JsonOut k;
+    k.key(name.c_str());
+    text += ", " + k.text() + body;
+}
+
+}  // namespace
+
+std::string dump_json(uint32_t rand_state, uint32_t clock) {
     JsonOut out;
     out.begin_object();
     out.field("rand_state", rand_state);
+    out.field("clock", clock);
     std::string text = out.text();
-    for (const auto& [name, writer] : registry()) {
-        JsonOut record;
-        writer(record);
-        std::string body = record.text();
-        size_t first = body.find_first_not_of(' ');
-        if (first == std::string::npos || body[first] != '{') body = "{" + body + "}";
-        JsonOut k;
-        k.key(name.c_str());
-        text += ", " + k.text() + body;
+    for (const auto& [name, writer] : registry()) append_record(text, name, writer);
+    text += "}";
+    return text;
+}
+
+bool has_record(const std::string& name) { return registry().count(name) != 0; }
+
+std::string trace_json(int flip, uint32_t clock, uint32_t rand_state, const std::vector<std::string>& records) {
+    JsonOut out;
+    out.begin_object();
+    out.field("flip", static_cast<int64_t>(flip));
+    out.field("clock", clock);
+    out.field("rand_state", rand_state);
+    std::string text = out.text();
+    for (const std::string& name : records) {
+        auto it = registry().find(name);
+        if (it != registry().end()) append_record(text, name, it->second);
     }
     text += "}";
     return text;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace replay {
 
@@ -55,7 +56,15 @@ struct RecordRegistrar {
     RecordRegistrar(const char* record_name, RecordWriter writer);
 };
 
-// One dump: {"rand_state": N, "<record>": {...}, ...} with every registered record in name order.
-std::string dump_json(uint32_t rand_state);
+// One dump: {"rand_state": N, "clock": MS, "<record>": {...}, ...} with every registered record in name
+// order; clock is what timeGetTime gives at that moment.
+std::string dump_json(uint32_t rand_state, uint32_t clock);
+
+// True when a writer is registered under name.
+bool has_record(const std::string& name);
+
+// One trace line (no newline): {"flip": N, "clock": MS, "rand_state": S, "<record>": {...}, ...} with
+// only the named records, in the order given; names without a writer are left out.
+std::string trace_json(int flip, uint32_t clock, uint32_t rand_state, const std::vector<std::string>& records);
 
 }  // namespace replay

@@ -1,6 +1,6 @@
 // replay_main.cpp: zentora-replay, which runs the program's own WinMain on the headless host in a data
 // folder, feeds it a script of input events, and writes pictures of chosen frames, JSON dumps of the
-// shared records and the text console. Its exit status is the program's, or 200 when the frame budget
+// shared records, traces of chosen records at every flip and the text console. Its exit status is the program's, or 200 when the frame budget
 // runs out first.
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 
 #include "platform/headless.h"
 #include "platform/kit.h"
+#include "platform/win32.h"
 #include "common/messages.h"
 #include "tools/replay/dump.h"
 
@@ -32,6 +33,14 @@ struct AtFlip {
     std::string path;
 };
 
+// A trace: one line a flip with the named records, written through stdio so that the budget's quick
+// exit (which flushes stdio) keeps every line.
+struct Trace {
+    std::string path;
+    std::vector<std::string> records;
+    std::FILE* out = nullptr;
+};
+
 struct Options {
     std::string data;
     int test_mode = 0;
@@ -39,6 +48,7 @@ struct Options {
     int frames = 0;  // 0: no budget
     std::string input;
     std::vector<AtFlip> shots, dumps;
+    std::vector<Trace> traces;
     std::string console;
 };
 
@@ -49,7 +59,7 @@ void usage(const char* why) {
                  "zentora-replay: %s\n"
                  "usage: zentora-replay --data DIR [--test-mode 0|1|2] [--clock-start MS] [--frames N]\n"
                  "                      [--input FILE] [--shot FLIP:PATH.png]... [--dump FLIP:PATH.json]...\n"
-                 "                      [--console PATH.txt]\n",
+                 "                      [--trace PATH:RECORD[,RECORD...]]... [--console PATH.txt]\n",
                  why);
     std::exit(usage_exit);
 }
@@ -76,6 +86,25 @@ AtFlip parse_at_flip(const std::string& opt, const std::string& arg) {
     return {static_cast<int>(flip), absolute(arg.substr(colon + 1))};
 }
 
+// PATH:RECORD[,RECORD...]; the path ends at the last ':', as record names hold none.
+Trace parse_trace(const std::string& arg) {
+    size_t colon = arg.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == arg.size())
+        usage(("--trace wants PATH:RECORD[,RECORD...], got \"" + arg + "\"").c_str());
+    Trace t;
+    t.path = absolute(arg.substr(0, colon));
+    std::string list = arg.substr(colon + 1);
+    for (size_t at = 0; at <= list.size();) {
+        size_t comma = list.find(',', at);
+        if (comma == std::string::npos) comma = list.size();
+        std::string name = list.substr(at, comma - at);
+        if (!replay::has_record(name)) usage(("--trace: no record named \"" + name + "\"").c_str());
+        t.records.push_back(name);
+        at = comma + 1;
+    }
+    return t;
+}
+
 void parse(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string opt = argv[i];
@@ -99,6 +128,8 @@ void parse(int argc, char** argv) {
             opts.shots.push_back(parse_at_flip(opt, arg));
         } else if (opt == "--dump") {
             opts.dumps.push_back(parse_at_flip(opt, arg));
+        } else if (opt == "--trace") {
+            opts.traces.push_back(parse_trace(arg));
         } else if (opt == "--console") {
             opts.console = absolute(arg);
         } else {
@@ -125,8 +156,14 @@ void on_flip(int flip) {
     for (const AtFlip& d : opts.dumps) {
         if (d.flip != flip) continue;
         std::ofstream out(d.path, std::ios::binary | std::ios::trunc);
-        out << replay::dump_json(sys::rand_state()) << '\n';
+        out << replay::dump_json(sys::rand_state(), timeGetTime()) << '\n';
         if (!out) std::fprintf(stderr, "zentora-replay: cannot write %s\n", d.path.c_str());
+    }
+    for (Trace& t : opts.traces) {
+        if (!t.out) continue;
+        const std::string line = replay::trace_json(flip, timeGetTime(), sys::rand_state(), t.records);
+        std::fwrite(line.data(), 1, line.size(), t.out);
+        std::fputc('\n', t.out);
     }
     if (opts.frames > 0 && flip >= opts.frames) {
         write_console();
@@ -147,10 +184,21 @@ int main(int argc, char** argv) {
         return usage_exit;
     }
     headless::enable(opts.clock_start);
+    headless::set_loads_end_by_flip(true);  // the same flips on a busy machine as on an idle one
+    // A run that takes no shot needs no picture: it runs several times faster undrawn. A test level
+    // draws anyway: its F6 saves the presented frame as a picture.
+    headless::set_rendering(!opts.shots.empty() || opts.test_mode != 0);
     if (!opts.input.empty()) {
         std::string error;
         if (!headless::load_input_file(opts.input, &error)) {
             std::fprintf(stderr, "zentora-replay: bad input script: %s\n", error.c_str());
+            return usage_exit;
+        }
+    }
+    for (Trace& t : opts.traces) {
+        t.out = std::fopen(t.path.c_str(), "wb");
+        if (!t.out) {
+            std::fprintf(stderr, "zentora-replay: cannot write %s\n", t.path.c_str());
             return usage_exit;
         }
     }
