@@ -4,6 +4,8 @@
 // the same arithmetic in plain C++ otherwise. Depends on nothing.
 #include "platform/internal.h"
 
+#include <cairo.h>
+
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -146,6 +148,35 @@ void blend_span(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint
         ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
         out[i] = rb | ag | opaque;
     }
+}
+
+void make_coverage(PixelStore& st) {
+    cairo_surface_flush(st.surface);
+    const int w = cairo_image_surface_get_width(st.surface), h = cairo_image_surface_get_height(st.surface);
+    const ptrdiff_t stride = cairo_image_surface_get_stride(st.surface) / 4;
+    const uint32_t* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(st.surface));
+    const uint32_t drawn = st.has_alpha ? 0xffffffffu : 0x00ffffffu;
+    Coverage& c = st.cover;
+    c.runs.clear();
+    c.row_first.assign(static_cast<size_t>(h) + 1, 0);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* row = data + y * stride;
+        c.row_first[y] = static_cast<uint32_t>(c.runs.size());
+        for (int x = 0; x < w;) {
+            if (!(row[x] & drawn)) {
+                ++x;
+                continue;
+            }
+            // One run for each stretch of drawn pixels: the OVER of an opaque pixel costs little more
+            // than its copy, a run more than a few pixels.
+            const int x1 = x;
+            bool solid = true;
+            for (; x < w && (row[x] & drawn); ++x) solid = solid && (row[x] >> 24) == 255;
+            c.runs.push_back({x1, x, solid});
+        }
+    }
+    c.row_first[h] = static_cast<uint32_t>(c.runs.size());
+    c.version = st.version;
 }
 
 }  // namespace kit_internal

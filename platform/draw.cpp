@@ -118,6 +118,27 @@ void for_reachable(bool masked, int y, int x1, int x2, F&& fn) {
     }
 }
 
+// Calls fn(a, b, solid) for each stretch [a,b) of [x1,x2) on a target row that a picture covers, in
+// increasing order: target column X shows the store's column X + dx of store row srow, or dx - X.
+template <class F>
+void for_covered(const Coverage& cov, int64_t srow, bool mirror, int64_t dx, int x1, int x2, F&& fn) {
+    const CoverRun* first = cov.runs.data() + cov.row_first[srow];
+    const CoverRun* last = cov.runs.data() + cov.row_first[srow + 1];
+    // The store columns [c1, c2) that the target stretch shows.
+    const int64_t c1 = mirror ? dx - x2 + 1 : x1 + dx, c2 = mirror ? dx - x1 + 1 : x2 + dx;
+    const CoverRun* lo = std::partition_point(first, last, [c1](const CoverRun& r) { return r.x2 <= c1; });
+    const CoverRun* hi = std::partition_point(lo, last, [c2](const CoverRun& r) { return r.x1 < c2; });
+    if (!mirror) {
+        for (const CoverRun* r = lo; r != hi; ++r)
+            fn(static_cast<int>(std::max<int64_t>(r->x1, c1) - dx), static_cast<int>(std::min<int64_t>(r->x2, c2) - dx), r->solid);
+    } else {
+        for (const CoverRun* r = hi; r != lo;) {
+            --r;
+            fn(static_cast<int>(dx - std::min<int64_t>(r->x2, c2) + 1), static_cast<int>(dx - std::max<int64_t>(r->x1, c1) + 1), r->solid);
+        }
+    }
+}
+
 // ---- shapes as lists of pixel rectangles ----
 
 std::vector<Box> shape_boxes;  // reused between calls
@@ -293,14 +314,32 @@ int draw_straight_direct(Picture& pic, bool trans, bool mirror, int64_t dx, int6
     const bool masked = active_mask() != nullptr;
     const Compose how = straight_compose(*st, trans, masked);
     const Pixels src = pixels_of(st->surface), dst = pixels_of(target);
+    // With transparency only what the picture covers is visited, once it is known to stay unchanged.
+    const Coverage* cover = nullptr;
+    if (trans) {
+        if (st->cover.version != st->version) {
+            if (st->drawn_version == st->version)
+                make_coverage(*st);
+            else
+                st->drawn_version = st->version;
+        }
+        if (st->cover.version == st->version) cover = &st->cover;
+    }
     for (int y = box.y1; y < box.y2; ++y) {
         const uint32_t* srow = src.row(y + dy);
         uint32_t* drow = dst.row(y);
-        for_reachable(masked, y, box.x1, box.x2, [&](int a, int b) {
+        auto put = [&](int a, int b, Compose h) {
             if (mirror)
-                compose_span(drow + a, srow + (dx - a), -1, b - a, how);
+                compose_span(drow + a, srow + (dx - a), -1, b - a, h);
             else
-                compose_span(drow + a, srow + (a + dx), 1, b - a, how);
+                compose_span(drow + a, srow + (a + dx), 1, b - a, h);
+        };
+        for_reachable(masked, y, box.x1, box.x2, [&](int a, int b) {
+            if (!cover) return put(a, b, how);
+            // Covered pixels of a picture without alpha are not black: opaque, put as they are.
+            for_covered(*cover, y + dy, mirror, dx, a, b, [&](int p, int q, bool solid) {
+                put(p, q, !st->has_alpha ? Compose::over_black : solid ? Compose::copy : Compose::over);
+            });
         });
     }
     cairo_surface_mark_dirty(target);

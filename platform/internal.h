@@ -18,6 +18,18 @@ struct Movie;  // movie.cpp
 struct Sound;  // sound.cpp
 struct FontFace;  // text.cpp
 
+// The pixels that drawing a store with transparency puts down, as runs per row: those not transparent
+// (with alpha) or not pure black (without). A run is solid when all its pixels are opaque.
+struct CoverRun {
+    int x1, x2;
+    bool solid;
+};
+struct Coverage {
+    uint64_t version = ~uint64_t{0};     // the store's version it was made for
+    std::vector<CoverRun> runs;
+    std::vector<uint32_t> row_first;     // row y's runs are runs[row_first[y] .. row_first[y + 1])
+};
+
 // Pixels shared by a sheet and the sub-pictures made from it.
 struct PixelStore {
     cairo_surface_t* surface = nullptr;  // CAIRO_FORMAT_ARGB32; alpha 255 everywhere when !has_alpha
@@ -25,6 +37,10 @@ struct PixelStore {
     uint64_t version = 0;                // bumped by every drawing into the surface (touch())
     cairo_surface_t* keyed = nullptr;    // !has_alpha only: a copy with black made transparent, made on demand
     uint64_t keyed_version = ~uint64_t{0};
+    // Made when the store is drawn with transparency a second time unchanged: a picture, not a canvas
+    // drawn afresh every frame.
+    Coverage cover;
+    uint64_t drawn_version = ~uint64_t{0};
     ~PixelStore();
 };
 
@@ -153,6 +169,8 @@ enum class Compose : uint8_t {
 // n pixels into dst from src, src stepping by step pixels (1, or -1 for mirrored drawing).
 void compose_span(uint32_t* dst, const uint32_t* src, ptrdiff_t step, int n, Compose how);
 void fill_span(uint32_t* dst, int n, uint32_t pixel);
+// Makes st.cover for the store's present pixels.
+void make_coverage(PixelStore& st);
 // s over d: d * (255 - sa) / 255 rounded, plus s, saturated, per channel.
 inline uint32_t over_pixel(uint32_t s, uint32_t d) {
     const uint32_t a = s >> 24;

@@ -1,7 +1,8 @@
 // The direct drawing paths against cairo: every picture drawing (straight, part, mirrored, turned, with
 // and without transparency, sub-pictures, into canvases, through the mask) and every shape must leave
 // exactly the pixels cairo leaves. Random pictures, targets and arguments from a fixed seed; each case
-// is drawn twice from the same pixels, once with the kit drawing through cairo alone.
+// is drawn twice from the same pixels, once with the kit drawing through cairo alone. Pictures are drawn
+// again unchanged and after a change, as what they cover is kept between drawings.
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -151,6 +152,18 @@ TEST_F(Direct, PicturesMatchCairo) {
         expect_same(target, [&] { return kit_draw_picture_mirrored(x, y, pic, trans); }, "mirrored", round);
         const int sx = coord(w + 8), sy = coord(h + 8), pw = coord(w + 10), ph = coord(h + 10);
         expect_same(target, [&] { return kit_draw_picture_part(x, y, sx, sy, pw, ph, pic, trans, mirror); }, "part", round);
+        // Drawn again unchanged (what a picture with transparency covers is known by now), then again
+        // after its sheet has been drawn into, black and transparent boxes included.
+        expect_same(target, [&] { return kit_draw_picture(x, y, pic, trans); }, "picture again", round);
+        kit_set_draw_target(sheet);
+        for (int b = 0; b < 3; ++b) {
+            const int bx = coord(w + 10), by = coord(h + 10);
+            kit_draw_box(bx, by, bx + coord(w), by + coord(h), rng_() % 2 ? 0u : rng_(), 1);
+        }
+        if (alpha && rng_() % 2) kit_clear_screen();
+        kit_set_draw_target(kit_back_buffer);
+        expect_same(target, [&] { return kit_draw_picture_mirrored(x, y, pic, trans); }, "changed", round);
+        expect_same(target, [&] { return kit_draw_picture(x, y, pic, trans); }, "changed, again", round);
         // Turned about a random pivot: the gimmick's angles, quarter turns, and any angle and scale.
         const float open = 1.036695f, half = 3.1415f;
         const double special[] = {open, -open, half, static_cast<float>(half - open), static_cast<float>(open + half),
