@@ -26,10 +26,26 @@ bool back_buffer_unrendered() { return kit.draw_target == kit_back_buffer && !he
 
 namespace {
 
+struct Pixels {
+    uint32_t* data = nullptr;
+    ptrdiff_t stride = 0;  // in pixels
+    int w = 0, h = 0;
+    uint32_t* row(int64_t y) const { return data + y * stride; }
+};
+
+// The pixels of an image surface, after cairo finished its own drawing into it.
+Pixels pixels_of(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    return {reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s)), cairo_image_surface_get_stride(s) / 4,
+            cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+}
+
 // One cairo context per target, kept across calls: creating one per draw costs more than the draw.
 cairo_t* back_cr = nullptr;
 cairo_t* canvas_cr = nullptr;
 cairo_surface_t* canvas_cr_surface = nullptr;
+// The contexts' pixels: an image surface keeps them in place, and a context keeps its surface.
+Pixels back_px, canvas_px;
 
 cairo_t* new_context(cairo_surface_t* s) {
     cairo_t* cr = cairo_create(s);
@@ -41,6 +57,7 @@ void drop_canvas_context() {
     if (canvas_cr) cairo_destroy(canvas_cr);
     canvas_cr = nullptr;
     canvas_cr_surface = nullptr;
+    canvas_px = {};
 }
 
 Picture* target_canvas() {
@@ -82,20 +99,6 @@ void paint_masked(cairo_t* cr, cairo_surface_t* mask) {
 }
 
 // ---- direct pixel access ----
-
-struct Pixels {
-    uint32_t* data = nullptr;
-    ptrdiff_t stride = 0;  // in pixels
-    int w = 0, h = 0;
-    uint32_t* row(int64_t y) const { return data + y * stride; }
-};
-
-// The pixels of an image surface, after cairo finished its own drawing into it.
-Pixels pixels_of(cairo_surface_t* s) {
-    cairo_surface_flush(s);
-    return {reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s)), cairo_image_surface_get_stride(s) / 4,
-            cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
-}
 
 // The mask screen's allowed pixels as runs [x1,x2) per row, rebuilt with the allow surface.
 struct Run {
@@ -698,6 +701,7 @@ bool draw_startup() {
         return false;
     }
     back_cr = new_context(kit.back);
+    back_px = pixels_of(kit.back);
     cairo_set_source_rgb(back_cr, 0, 0, 0);
     cairo_set_operator(back_cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(back_cr);
@@ -718,6 +722,7 @@ void draw_shutdown() {
     drop_canvas_context();
     if (back_cr) cairo_destroy(back_cr);
     back_cr = nullptr;
+    back_px = {};
     if (kit.back) cairo_surface_destroy(kit.back);
     kit.back = nullptr;
     if (kit.mask_allow) cairo_surface_destroy(kit.mask_allow);
@@ -741,6 +746,7 @@ cairo_t* target_context() {
         drop_canvas_context();
         canvas_cr = new_context(c->store->surface);
         canvas_cr_surface = c->store->surface;
+        canvas_px = pixels_of(canvas_cr_surface);
     }
     return canvas_cr;
 }
@@ -1033,7 +1039,23 @@ int kit_draw_line(int x1, int y1, int x2, int y2, uint32_t color, int thickness)
 }
 
 int kit_draw_pixel(int x, int y, uint32_t color) {
-    shape_boxes.clear();
-    shape_boxes.push_back({x, y, x + 1, y + 1});
-    return fill_boxes(color);
+    if (draw_through_cairo) {
+        shape_boxes.clear();
+        shape_boxes.push_back({x, y, x + 1, y + 1});
+        return fill_boxes(color);
+    }
+    // A grid of dots draws tens of thousands of these a frame: the pixel is written straight away.
+    cairo_t* cr = target_context();
+    if (!cr) return -1;
+    if (back_buffer_unrendered()) return 0;
+    const bool back = kit.draw_target == kit_back_buffer;
+    cairo_surface_t* target = back ? kit.back : canvas_cr_surface;
+    const Pixels& dst = back ? back_px : canvas_px;
+    if (x < 0 || y < 0 || x >= dst.w || y >= dst.h) return 0;
+    cairo_surface_flush(target);
+    for_reachable(active_mask() != nullptr, y, x, x + 1,
+                  [&](int, int) { dst.row(y)[x] = 0xff000000u | (color & 0x00ffffffu); });
+    cairo_surface_mark_dirty(target);
+    target_touched();
+    return 0;
 }

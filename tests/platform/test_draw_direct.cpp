@@ -239,6 +239,14 @@ TEST_F(Direct, ShapesMatchCairo) {
         expect_same(target, [&] { return kit_draw_oval(x2, y2, rx, ry, color, fill, thickness); }, "oval", round);
         expect_same(target, [&] { return kit_draw_line(x1, y1, x2, y2, color, 1); }, "line", round);
         expect_same(target, [&] { return kit_draw_pixel(x1, y2, color); }, "pixel", round);
+        // A grid of dots over the whole target and beyond its edges, as the editor draws one.
+        const int step = 2 + static_cast<int>(rng_() % 9);
+        expect_same(target, [&] {
+            int result = 0;
+            for (int y = y1 % step - step; y < side + step; y += step)
+                for (int x = x2 % step - step; x < side + step; x += step) result |= kit_draw_pixel(x, y, color);
+            return result;
+        }, "grid of pixels", round);
         if (target != kit_back_buffer) kit_delete_handle(target);
     }
 }
