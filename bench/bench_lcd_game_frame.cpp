@@ -49,15 +49,15 @@ int measured = 0;   // measurements asked for so far
 int movie = -1;
 int frame_no = 0;
 
-// The reels spinning, drawn as draw_num draws a scrolling reel: the incoming digit from its row
-// scroll, the outgoing one's first rows below it.
-void draw_reels() {
-    const int xs[3] = {621, 408, 195};
-    for (int i = 2; i >= 0; --i) {
-        const int scroll = (frame_no * 48 + 160 * i) % 480;
-        const int now = 1 + (frame_no / 10 + i) % 9, old = 1 + (frame_no / 10 + i + 8) % 9;
-        kit_draw_picture_part(xs[i], 200, 0, scroll, 210, 480, asset_pic.pic_no[now], 1, 0);
-        if (scroll > 0) kit_draw_picture_part(xs[i], 680 - scroll, 0, 0, 210, scroll, asset_pic.pic_no[old], 1, 0);
+// The reels spinning, as draw_num draws them: the incoming digit from its row scroll, the outgoing
+// one's first rows below it.
+void spin_reels() {
+    num_reel.num_mode = 1;
+    for (int i = 0; i < 3; ++i) {
+        num_reel.num_disp_f[i] = 1;
+        num_reel.num_scroll[i] = (frame_no * 48 + 160 * i) % 480;
+        num_reel.num_now[i] = 1 + (frame_no / 10 + i) % 9;
+        num_reel.num_old[i] = 1 + (frame_no / 10 + i + 8) % 9;
     }
 }
 
@@ -93,6 +93,7 @@ void heavy_lcd_records() {
     g.yaku_side_x = 510;
     g.yaku_angle = 1.036695f;
     g.yaku_time = timeGetTime();
+    spin_reels();
 }
 
 void no_lcd_records() {
@@ -200,10 +201,7 @@ int main(int argc, char** argv) {
         heavy_lcd_records();
         place_balls();
     };
-    auto whole_frame = [] {
-        draw_reels();  // row 2's cost; drawn first here only because draw_num is not part of this build
-        draw_play_display();
-    };
+    auto whole_frame = [] { draw_play_display(); };
 
     std::printf("play display, %d frames at 60 a second, 1024x1024, headless (drawing only, flip not timed)\n", frames);
     print("frame without the LCD (today's frame)", measure(lcd_off, draw_play_display));
@@ -211,7 +209,7 @@ int main(int argc, char** argv) {
     std::printf("the LCD's parts alone, in the heaviest frame's state:\n");
     print("draw_ekisyo (movie, layer 1 sweeping, layer 2)", measure(lcd_on, draw_ekisyo));
     print("  movie alone (the frame due, drawn)", measure(lcd_on, [] { kit_draw_picture(192, 200, movie, 0); }));
-    print("reels (six part drawings)", measure(lcd_on, draw_reels));
+    print("reels (draw_num, six part drawings)", measure(lcd_on, draw_num));
     print("draw_round", measure(lcd_on, draw_round));
     print("yaku_update, stage 3", measure(lcd_on, yaku_update));
     const asset_yaku_t& y = asset_yaku;
