@@ -5,14 +5,16 @@
 // drawn). Frames are flipped and paced at 60 a second in real time, as in the game, so that the movie's
 // worker decodes between frames. Prints median and p99 of 1000 frames in milliseconds, in wall time and
 // in the frame loop's own CPU time, and the LCD's parts timed alone. It works in the build's program
-// folder. Pin it to one core: taskset -c N bench_lcd_game_frame [PATH.png], which also writes the
-// heaviest frame as a picture.
+// folder. Pin it to one core: taskset -c N bench_lcd_game_frame [--frames N] [--only K] [PATH.png]; PATH
+// also receives the heaviest frame as a picture. --only K runs just the K-th measurement (from 1), for
+// counting one of them under callgrind.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,6 +27,8 @@
 #include "lcd/lcd_pictures.h"
 #include "lcd/reels.h"
 #include "machine/ball_table.h"
+#include "machine/lottery.h"
+#include "panels/counters.h"
 #include "panels/panel_state.h"
 #include "panels/round_texts.h"
 #include "platform/headless.h"
@@ -39,19 +43,21 @@ int32_t build_test_mode = 0;
 
 namespace {
 
-constexpr int frames = 1000;
+int frames = 1000;
+int only = 0;       // 0: every measurement
+int measured = 0;   // measurements asked for so far
 int movie = -1;
 int frame_no = 0;
 
-// The reels spinning, drawn as draw_num draws a scrolling reel: the incoming digit from its row
-// scroll, the outgoing one's first rows below it.
-void draw_reels() {
-    const int xs[3] = {621, 408, 195};
-    for (int i = 2; i >= 0; --i) {
-        const int scroll = (frame_no * 48 + 160 * i) % 480;
-        const int now = 1 + (frame_no / 10 + i) % 9, old = 1 + (frame_no / 10 + i + 8) % 9;
-        kit_draw_picture_part(xs[i], 200, 0, scroll, 210, 480, asset_pic.pic_no[now], 1, 0);
-        if (scroll > 0) kit_draw_picture_part(xs[i], 680 - scroll, 0, 0, 210, scroll, asset_pic.pic_no[old], 1, 0);
+// The reels spinning, as draw_num draws them: the incoming digit from its row scroll, the outgoing
+// one's first rows below it.
+void spin_reels() {
+    num_reel.num_mode = 1;
+    for (int i = 0; i < 3; ++i) {
+        num_reel.num_disp_f[i] = 1;
+        num_reel.num_scroll[i] = (frame_no * 48 + 160 * i) % 480;
+        num_reel.num_now[i] = 1 + (frame_no / 10 + i) % 9;
+        num_reel.num_old[i] = 1 + (frame_no / 10 + i + 8) % 9;
     }
 }
 
@@ -87,6 +93,7 @@ void heavy_lcd_records() {
     g.yaku_side_x = 510;
     g.yaku_angle = 1.036695f;
     g.yaku_time = timeGetTime();
+    spin_reels();
 }
 
 void no_lcd_records() {
@@ -115,6 +122,7 @@ struct Figures {
 };
 
 Figures figures(std::vector<double> v) {
+    if (v.empty()) return {0, 0, 0};
     std::sort(v.begin(), v.end());
     double sum = 0;
     for (double x : v) sum += x;
@@ -129,6 +137,7 @@ struct Both {
 // clock; the movie's worker is told of it), then a wait for the next 60 Hz tick of the real clock.
 Both measure(const std::function<void()>& setup, const std::function<void()>& work) {
     std::vector<double> wall, cpu;
+    if (only != 0 && ++measured != only) return {};
     const auto period = std::chrono::nanoseconds(1000000000 / 60);
     auto tick = std::chrono::steady_clock::now();
     for (int f = 0; f < frames + 30; ++f) {
@@ -153,6 +162,7 @@ Both measure(const std::function<void()>& setup, const std::function<void()>& wo
 }
 
 void print(const char* what, Both b) {
+    if (only != 0 && measured != only) return;
     std::printf("  %-46s wall median %6.3f p99 %6.3f mean %6.3f | cpu median %6.3f p99 %6.3f ms\n", what,
                 b.wall.median, b.wall.p99, b.wall.mean, b.cpu.median, b.cpu.p99);
 }
@@ -160,6 +170,14 @@ void print(const char* what, Both b) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* png = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "--frames" || a == "--only") && i + 1 < argc)
+            (a == "--frames" ? frames : only) = std::max(1, std::atoi(argv[++i]));
+        else
+            png = argv[i];
+    }
     std::filesystem::current_path(ZENTORA_DIST_DIR);
     headless::enable(0);
     GetCurrentDirectoryA(260, file_buffers.current_dir);
@@ -183,10 +201,7 @@ int main(int argc, char** argv) {
         heavy_lcd_records();
         place_balls();
     };
-    auto whole_frame = [] {
-        draw_reels();  // row 2's cost; drawn first here only because draw_num is not part of this build
-        draw_play_display();
-    };
+    auto whole_frame = [] { draw_play_display(); };
 
     std::printf("play display, %d frames at 60 a second, 1024x1024, headless (drawing only, flip not timed)\n", frames);
     print("frame without the LCD (today's frame)", measure(lcd_off, draw_play_display));
@@ -194,7 +209,7 @@ int main(int argc, char** argv) {
     std::printf("the LCD's parts alone, in the heaviest frame's state:\n");
     print("draw_ekisyo (movie, layer 1 sweeping, layer 2)", measure(lcd_on, draw_ekisyo));
     print("  movie alone (the frame due, drawn)", measure(lcd_on, [] { kit_draw_picture(192, 200, movie, 0); }));
-    print("reels (six part drawings)", measure(lcd_on, draw_reels));
+    print("reels (draw_num, six part drawings)", measure(lcd_on, draw_num));
     print("draw_round", measure(lcd_on, draw_round));
     print("yaku_update, stage 3", measure(lcd_on, yaku_update));
     const asset_yaku_t& y = asset_yaku;
@@ -213,11 +228,23 @@ int main(int argc, char** argv) {
               kit_draw_picture(510, 392, y.yaku_screen2, 1);
               kit_draw_picture(395, 327, y.yaku_screen1, 1);
           }));
-    if (argc > 1) {
+    std::printf("the rest of the play display:\n");
+    print("board canvas through the mask", measure(lcd_on, [] {
+              kit_set_use_mask(1);
+              kit_draw_picture(0, 0, asset_canvas.board_screen, 1);
+              kit_set_use_mask(0);
+          }));
+    print("board face (1024x1024 with alpha)", measure(lcd_on, [] { kit_draw_picture(0, 0, asset_pic.pic_base, 1); }));
+    print("lamps (draw_horyu_lamp)", measure(lcd_on, draw_horyu_lamp));
+    print("counters and lend panel (texts)", measure(lcd_on, [] {
+              draw_kashidama();
+              draw_counter();
+          }));
+    if (png) {
         lcd_on();
         whole_frame();
         kit_flip_screen();
-        headless::save_last_frame_png(argv[1]);
+        headless::save_last_frame_png(png);
     }
     kit_shutdown();
     return 0;

@@ -1,28 +1,51 @@
-// draw.cpp: the back buffer, draw targets and every drawing operation but text. All drawing goes
-// through cairo image surfaces with no antialiasing and nearest-pixel sampling, turned and scaled
-// pictures included (as a pixel-art kit draws them; bilinear turning cost three times as much), so
-// results are pixel-exact and the same in a window and headless. While masking is on, drawing to the back buffer goes through the mask screen's A8
-// "allow" surface. Depends on cairo only; the BMP writer is our own.
+// draw.cpp: the back buffer, draw targets and every drawing operation but text. All drawing follows
+// cairo image surfaces with no antialiasing and nearest-pixel sampling, turned and scaled pictures
+// included (as a pixel-art kit draws them; bilinear turning cost three times as much), so results are
+// pixel-exact and the same in a window and headless. While masking is on, drawing to the back buffer
+// reaches only the mask screen's allowed pixels. The frequent operations (pictures drawn straight,
+// mirrored or turned, boxes and shapes) write their pixels directly, the same bits cairo writes: a
+// cairo call costs more than the small pictures it draws, and cairo samples a turned picture over its
+// whole bounding box. The rest goes through cairo. Depends on cairo only; the BMP writer is our own.
 #include "platform/headless.h"
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/paths.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace kit_internal {
 
+bool draw_through_cairo = false;
 bool back_buffer_unrendered() { return kit.draw_target == kit_back_buffer && !headless::rendering(); }
 
 namespace {
+
+struct Pixels {
+    uint32_t* data = nullptr;
+    ptrdiff_t stride = 0;  // in pixels
+    int w = 0, h = 0;
+    uint32_t* row(int64_t y) const { return data + y * stride; }
+};
+
+// The pixels of an image surface, after cairo finished its own drawing into it.
+Pixels pixels_of(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    return {reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s)), cairo_image_surface_get_stride(s) / 4,
+            cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+}
 
 // One cairo context per target, kept across calls: creating one per draw costs more than the draw.
 cairo_t* back_cr = nullptr;
 cairo_t* canvas_cr = nullptr;
 cairo_surface_t* canvas_cr_surface = nullptr;
+// The contexts' pixels: an image surface keeps them in place, and a context keeps its surface.
+Pixels back_px, canvas_px;
 
 cairo_t* new_context(cairo_surface_t* s) {
     cairo_t* cr = cairo_create(s);
@@ -34,6 +57,7 @@ void drop_canvas_context() {
     if (canvas_cr) cairo_destroy(canvas_cr);
     canvas_cr = nullptr;
     canvas_cr_surface = nullptr;
+    canvas_px = {};
 }
 
 Picture* target_canvas() {
@@ -74,6 +98,50 @@ void paint_masked(cairo_t* cr, cairo_surface_t* mask) {
         cairo_paint(cr);
 }
 
+// ---- direct pixel access ----
+
+// The mask screen's allowed pixels as runs [x1,x2) per row, rebuilt with the allow surface.
+struct Run {
+    int x1, x2;
+};
+std::vector<Run> mask_runs;
+std::vector<size_t> mask_row_first;  // row y's runs are mask_runs[mask_row_first[y] .. mask_row_first[y + 1])
+
+// Calls fn(a, b) for each stretch [a,b) of [x1,x2) on row y that drawing may reach.
+template <class F>
+void for_reachable(bool masked, int y, int x1, int x2, F&& fn) {
+    if (!masked) {
+        fn(x1, x2);
+        return;
+    }
+    for (size_t i = mask_row_first[y], e = mask_row_first[y + 1]; i < e; ++i) {
+        const int a = std::max(x1, mask_runs[i].x1), b = std::min(x2, mask_runs[i].x2);
+        if (a < b) fn(a, b);
+        if (mask_runs[i].x2 >= x2) break;
+    }
+}
+
+// Calls fn(a, b, solid) for each stretch [a,b) of [x1,x2) on a target row that a picture covers, in
+// increasing order: target column X shows the store's column X + dx of store row srow, or dx - X.
+template <class F>
+void for_covered(const Coverage& cov, int64_t srow, bool mirror, int64_t dx, int x1, int x2, F&& fn) {
+    const CoverRun* first = cov.runs.data() + cov.row_first[srow];
+    const CoverRun* last = cov.runs.data() + cov.row_first[srow + 1];
+    // The store columns [c1, c2) that the target stretch shows.
+    const int64_t c1 = mirror ? dx - x2 + 1 : x1 + dx, c2 = mirror ? dx - x1 + 1 : x2 + dx;
+    const CoverRun* lo = std::partition_point(first, last, [c1](const CoverRun& r) { return r.x2 <= c1; });
+    const CoverRun* hi = std::partition_point(lo, last, [c2](const CoverRun& r) { return r.x1 < c2; });
+    if (!mirror) {
+        for (const CoverRun* r = lo; r != hi; ++r)
+            fn(static_cast<int>(std::max<int64_t>(r->x1, c1) - dx), static_cast<int>(std::min<int64_t>(r->x2, c2) - dx), r->solid);
+    } else {
+        for (const CoverRun* r = hi; r != lo;) {
+            --r;
+            fn(static_cast<int>(dx - std::min<int64_t>(r->x2, c2) + 1), static_cast<int>(dx - std::max<int64_t>(r->x1, c1) + 1), r->solid);
+        }
+    }
+}
+
 // ---- shapes as lists of pixel rectangles ----
 
 std::vector<Box> shape_boxes;  // reused between calls
@@ -85,6 +153,27 @@ int fill_boxes(uint32_t color) {
     const Box bounds = target_bounds(cr);
     if (back_buffer_unrendered()) return 0;
     cairo_surface_t* mask = active_mask();
+    if (!draw_through_cairo) {
+        // An opaque colour: every covered pixel becomes it, however often the rectangles overlap.
+        cairo_surface_t* target = cairo_get_target(cr);
+        const Pixels dst = pixels_of(target);
+        const uint32_t pixel = 0xff000000u | (color & 0x00ffffffu);
+        bool any = false;
+        for (const Box& b0 : shape_boxes) {
+            const Box b = intersect(b0, bounds);
+            if (b.empty()) continue;
+            any = true;
+            for (int y = b.y1; y < b.y2; ++y) {
+                uint32_t* row = dst.row(y);
+                for_reachable(mask != nullptr, y, b.x1, b.x2, [&](int a, int e) { fill_span(row + a, e - a, pixel); });
+            }
+        }
+        if (any) {
+            cairo_surface_mark_dirty(target);
+            target_touched();
+        }
+        return 0;
+    }
     cairo_save(cr);
     cairo_new_path(cr);
     bool any = false;
@@ -202,6 +291,288 @@ int draw_picture_with(Picture& pic, bool trans, const cairo_matrix_t& m, Box box
     return 0;
 }
 
+constexpr int declined = -2;  // a direct path leaves the drawing to cairo
+
+// How a picture's pixels are put on the target by the straight (untransformed) drawings: with
+// transparency over the target (pure black left out without alpha); without, an alpha picture's
+// colours over black, and a picture without alpha copied, over the target through the mask.
+Compose straight_compose(const PixelStore& st, bool trans, bool masked) {
+    if (trans) return st.has_alpha ? Compose::over : Compose::keyed;
+    if (st.has_alpha) return Compose::over_black;
+    return masked ? Compose::over : Compose::copy;
+}
+
+// A picture drawn straight or mirrored into box (which lies inside the picture's place): target pixel
+// (X, Y) shows the store's pixel (X + dx, Y + dy), or (dx - X, Y + dy) when mirrored.
+int draw_straight_direct(Picture& pic, bool trans, bool mirror, int64_t dx, int64_t dy, Box box) {
+    cairo_t* cr = target_context();
+    if (!cr) return -1;
+    if (pic.movie) movie_refresh(pic);
+    PixelStore* st = pic.store.get();
+    if (!st || !st->surface) return -1;
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (target == st->surface) return declined;  // a canvas drawn onto itself
+    box = intersect(box, target_bounds(cr));
+    if (box.empty() || back_buffer_unrendered()) return 0;
+    const bool masked = active_mask() != nullptr;
+    const Compose how = straight_compose(*st, trans, masked);
+    const Pixels src = pixels_of(st->surface), dst = pixels_of(target);
+    // With transparency only what the picture covers is visited, once it is known to stay unchanged.
+    const Coverage* cover = nullptr;
+    if (trans) {
+        if (st->cover.version != st->version) {
+            if (st->drawn_version == st->version)
+                make_coverage(*st);
+            else
+                st->drawn_version = st->version;
+        }
+        if (st->cover.version == st->version) cover = &st->cover;
+    }
+    for (int y = box.y1; y < box.y2; ++y) {
+        const uint32_t* srow = src.row(y + dy);
+        uint32_t* drow = dst.row(y);
+        auto put = [&](int a, int b, Compose h) {
+            if (mirror)
+                compose_span(drow + a, srow + (dx - a), -1, b - a, h);
+            else
+                compose_span(drow + a, srow + (a + dx), 1, b - a, h);
+        };
+        for_reachable(masked, y, box.x1, box.x2, [&](int a, int b) {
+            if (!cover) return put(a, b, how);
+            // Covered pixels of a picture without alpha are not black: opaque, put as they are.
+            for_covered(*cover, y + dy, mirror, dx, a, b, [&](int p, int q, bool solid) {
+                put(p, q, !st->has_alpha ? Compose::over_black : solid ? Compose::copy : Compose::over);
+            });
+        });
+    }
+    cairo_surface_mark_dirty(target);
+    target_touched();
+    return 0;
+}
+
+// ---- turned pictures without cairo ----
+//
+// cairo hands pixman a 16.16 fixed-point matrix (target to picture pixels) and a target region, and
+// pixman samples the picture at each target pixel's centre through that matrix, stepping it pixel by
+// pixel. Reproducing cairo's derivation of both (the region from the picture's extents, the integer
+// offset it splits off, its correction of the matrix at the region's centre) gives the same samples,
+// so only the pixels that land inside the picture need to be visited.
+
+int32_t fixed_16_16(double d) {
+    // Round to nearest, ties to even, by the double's own rounding, as cairo converts.
+    const double t = d + 103079215104.0;  // 1.5 * 2^36
+    uint64_t bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    return static_cast<int32_t>(static_cast<uint32_t>(bits));
+}
+
+int round_half_up(double d) { return static_cast<int>(std::floor(d + 0.5)); }
+
+// The bounding box of the rectangle (x1,y1)-(x2,y2) transformed by m, corner by corner.
+void transform_box(const cairo_matrix_t& m, double& x1, double& y1, double& x2, double& y2) {
+    double qx[4] = {x1, x2, x1, x2}, qy[4] = {y1, y1, y2, y2};
+    for (int i = 0; i < 4; ++i) cairo_matrix_transform_point(&m, &qx[i], &qy[i]);
+    x1 = x2 = qx[0];
+    y1 = y2 = qy[0];
+    for (int i = 1; i < 4; ++i) {
+        x1 = std::min(x1, qx[i]);
+        x2 = std::max(x2, qx[i]);
+        y1 = std::min(y1, qy[i]);
+        y2 = std::max(y2, qy[i]);
+    }
+}
+
+struct Fixed {
+    int64_t m[2][3];  // 16.16; the third row is (0, 0, 1)
+};
+
+// The matrix applied to the pixel centre (k + 1/2, l + 1/2), 16.16, as pixman rounds it.
+void fixed_point(const Fixed& f, int64_t k, int64_t l, int64_t& u, int64_t& v) {
+    for (int i = 0; i < 2; ++i) {
+        const int64_t whole = f.m[i][0] * k + f.m[i][1] * l + f.m[i][2];
+        const int64_t part = (f.m[i][0] * 32768 + f.m[i][1] * 32768 + 0x8000) >> 16;
+        (i == 0 ? u : v) = whole + part;
+    }
+}
+
+// The same for an arbitrary 16.16 point (the centre of the correction).
+void fixed_point_any(const Fixed& f, int64_t x, int64_t y, int64_t& u, int64_t& v) {
+    for (int i = 0; i < 2; ++i) {
+        const int64_t whole = f.m[i][0] * (x >> 16) + f.m[i][1] * (y >> 16) + f.m[i][2];
+        const int64_t part = (f.m[i][0] * (x & 0xffff) + f.m[i][1] * (y & 0xffff) + 0x8000) >> 16;
+        (i == 0 ? u : v) = whole + part;
+    }
+}
+
+// Whether m keeps lengths (a turn by a multiple of a quarter, within cairo's tolerance): then the
+// fixed-point matrix needs no correction.
+bool unity_scale(const cairo_matrix_t& m) {
+    const double det = m.xx * m.yy - m.yx * m.xy;
+    const double eps = 1.0 / 256;
+    if (std::fabs(det * det - 1.0) < eps) {
+        if (std::fabs(m.xy) < eps && std::fabs(m.yx) < eps) return true;
+        if (std::fabs(m.xx) < eps && std::fabs(m.yy) < eps) return true;
+    }
+    return false;
+}
+
+// The fixed-point matrix for m (already offset), agreeing with m at the point (xc, yc).
+Fixed to_fixed(const cairo_matrix_t& m, double xc, double yc) {
+    Fixed f{{{fixed_16_16(m.xx), fixed_16_16(m.xy), fixed_16_16(m.x0)},
+             {fixed_16_16(m.yx), fixed_16_16(m.yy), fixed_16_16(m.y0)}}};
+    if (unity_scale(m)) return f;
+    cairo_matrix_t inv = m;
+    if (cairo_matrix_invert(&inv) != CAIRO_STATUS_SUCCESS) return f;
+    for (int i = 0; i < 5; ++i) {
+        int64_t u, v;
+        fixed_point_any(f, fixed_16_16(xc), fixed_16_16(yc), u, v);
+        if (u != static_cast<int32_t>(u) || v != static_cast<int32_t>(v)) break;  // beyond 16.16: no correction
+        double x = static_cast<double>(u) / 65536.0;
+        double y = static_cast<double>(v) / 65536.0;
+        cairo_matrix_transform_point(&inv, &x, &y);
+        x -= xc;
+        y -= yc;
+        cairo_matrix_transform_distance(&m, &x, &y);
+        const int32_t ex = fixed_16_16(x), ey = fixed_16_16(y);
+        f.m[0][2] = static_cast<int32_t>(f.m[0][2] - ex);
+        f.m[1][2] = static_cast<int32_t>(f.m[1][2] - ey);
+        if (ex == 0 && ey == 0) break;
+    }
+    return f;
+}
+
+// Splits an integer offset (ix, iy) off m's translation, keeping the fixed-point values small: m then
+// maps target pixel (X + ix, Y + iy).
+cairo_matrix_t split_offset(const cairo_matrix_t& pm, int& ix, int& iy) {
+    cairo_matrix_t m = pm;
+    ix = iy = 0;
+    if (m.x0 == 0.0 && m.y0 == 0.0) return m;
+    double tx = m.x0, ty = m.y0, norm = std::max(std::fabs(tx), std::fabs(ty));
+    for (int i = -1; i < 2; i += 2)
+        for (int j = -1; j < 2; j += 2) {
+            double den = (m.xx + i) * (m.yy + j) - m.xy * m.yx;
+            if (std::fabs(den) < DBL_EPSILON) continue;
+            double x = m.xy * m.y0 - (m.yy + j) * m.x0;
+            double y = m.yx * m.x0 - (m.xx + i) * m.y0;
+            den = 1 / den;
+            x *= den;
+            y *= den;
+            const double n = std::max(std::fabs(x), std::fabs(y));
+            if (norm > n) {
+                norm = n;
+                tx = x;
+                ty = y;
+            }
+        }
+    tx = std::floor(tx);
+    ty = std::floor(ty);
+    ix = static_cast<int>(-tx);
+    iy = static_cast<int>(-ty);
+    cairo_matrix_translate(&m, tx, ty);
+    return m;
+}
+
+int64_t floor_div(int64_t a, int64_t b) {  // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The k with lo <= a + b * k <= hi, as [k1, k2] (empty when k1 > k2).
+void solve_range(int64_t a, int64_t b, int64_t lo, int64_t hi, int64_t& k1, int64_t& k2) {
+    if (b == 0) {
+        if (a < lo || a > hi) k1 = 1, k2 = 0;
+        else k1 = INT64_MIN / 4, k2 = INT64_MAX / 4;
+        return;
+    }
+    if (b < 0) {
+        a = -a;
+        b = -b;
+        std::swap(lo, hi);
+        lo = -lo;
+        hi = -hi;
+    }
+    k1 = -floor_div(a - lo, b);  // ceil((lo - a) / b)
+    k2 = floor_div(hi - a, b);
+}
+
+// pic (the whole of its store) turned: pm maps target pixels to the store's, clip is the target
+// rectangle it may reach. Declines what it does not reproduce: masking, a canvas onto itself,
+// coordinates beyond the fixed-point range.
+int draw_turned_direct(Picture& pic, bool trans, const cairo_matrix_t& pm, Box clip) {
+    cairo_t* cr = target_context();
+    if (!cr) return -1;
+    if (active_mask()) return declined;
+    if (pic.movie) movie_refresh(pic);
+    PixelStore* st = pic.store.get();
+    if (!st || !st->surface) return -1;
+    cairo_surface_t* target = cairo_get_target(cr);
+    const Pixels src = pixels_of(st->surface);
+    if (target == st->surface || pic.x != 0 || pic.y != 0 || pic.w != src.w || pic.h != src.h) return declined;
+    if (pm.xy == 0.0 && pm.yx == 0.0) return declined;
+    for (double v : {pm.xx, pm.xy, pm.yx, pm.yy, pm.x0, pm.y0})
+        if (!(std::fabs(v) < 16384.0)) return declined;
+    clip = intersect(clip, target_bounds(cr));
+    if (clip.empty() || back_buffer_unrendered()) return 0;
+    // The region: the clip within the picture's extents, these widened by 1/250 pixel and rounded.
+    cairo_matrix_t fwd = pm;
+    if (cairo_matrix_invert(&fwd) != CAIRO_STATUS_SUCCESS) return declined;
+    double x1 = -0.004, y1 = -0.004, x2 = src.w + 0.004, y2 = src.h + 0.004;
+    transform_box(fwd, x1, y1, x2, y2);
+    const Box region = intersect(clip, {round_half_up(x1), round_half_up(y1), round_half_up(x2), round_half_up(y2)});
+    if (region.empty()) return 0;
+    // A region whose samples all fall in one picture pixel is painted with that pixel.
+    double a1 = region.x1 + 0.5, b1 = region.y1 + 0.5;
+    double a2 = a1 + (region.x2 - region.x1 - 1), b2 = b1 + (region.y2 - region.y1 - 1);
+    transform_box(pm, a1, b1, a2, b2);
+    const double sx1 = std::floor(a1 - 0.004), sy1 = std::floor(b1 - 0.004);
+    const bool one_pixel = std::floor(a2 + 0.004) + 1.0 - sx1 == 1.0 && std::floor(b2 + 0.004) + 1.0 - sy1 == 1.0;
+    int ix = 0, iy = 0;
+    const cairo_matrix_t m = split_offset(pm, ix, iy);
+    if (!(std::fabs(m.x0) < 16384.0 && std::fabs(m.y0) < 16384.0)) return declined;
+    const Fixed f = to_fixed(m, region.x1 + (region.x2 - region.x1) / 2., region.y1 + (region.y2 - region.y1) / 2.);
+    // The samples, linear over the region, must stay well inside 16.16 as pixman steps them.
+    for (int corner = 0; corner < 4; ++corner) {
+        int64_t u, v;
+        fixed_point(f, int64_t{(corner & 1) ? region.x2 : region.x1} + ix,
+                    int64_t{(corner & 2) ? region.y2 : region.y1} + iy, u, v);
+        if (std::max(std::abs(u), std::abs(v)) >= (int64_t{1} << 30)) return declined;
+    }
+    const Compose how = trans && !st->has_alpha ? Compose::keyed : Compose::over;
+    const Pixels dst = pixels_of(target);
+    if (one_pixel) {
+        if (sx1 < 0 || sy1 < 0 || sx1 >= src.w || sy1 >= src.h) return 0;
+        const uint32_t s = src.row(static_cast<int64_t>(sy1))[static_cast<int64_t>(sx1)];
+        if (how == Compose::keyed ? (s & 0x00ffffffu) == 0 : (s >> 24) == 0) return 0;
+        for (int y = region.y1; y < region.y2; ++y) compose_span(dst.row(y) + region.x1, &s, 0, region.x2 - region.x1, how);
+    } else {
+        // Each row's samples are gathered first, so that their loads overlap, then composed.
+        static std::vector<uint32_t> samples;
+        samples.resize(static_cast<size_t>(region.x2 - region.x1));
+        // A sample u (16.16) picks pixel (u - 1) >> 16: inside for 1 <= u <= 65536 * size.
+        const int64_t umax = int64_t{src.w} << 16, vmax = int64_t{src.h} << 16;
+        for (int y = region.y1; y < region.y2; ++y) {
+            int64_t u0, v0;
+            fixed_point(f, 0, int64_t{y} + iy, u0, v0);
+            int64_t ka, kb, la, lb;
+            solve_range(u0, f.m[0][0], 1, umax, ka, kb);
+            solve_range(v0, f.m[1][0], 1, vmax, la, lb);
+            const int64_t k1 = std::max({ka, la, int64_t{region.x1} + ix});
+            const int64_t k2 = std::min({kb, lb, int64_t{region.x2} - 1 + ix});
+            if (k1 > k2) continue;
+            int64_t u = u0 + f.m[0][0] * k1, v = v0 + f.m[1][0] * k1;
+            const int n = static_cast<int>(k2 - k1 + 1);
+            for (int i = 0; i < n; ++i) {
+                samples[i] = src.row((v - 1) >> 16)[(u - 1) >> 16];
+                u += f.m[0][0];
+                v += f.m[1][0];
+            }
+            compose_span(dst.row(y) + (k1 - ix), samples.data(), 1, n, how);
+        }
+    }
+    cairo_surface_mark_dirty(target);
+    target_touched();
+    return 0;
+}
+
 // Ready picture for drawing: 0 with *pic set, 1 while it is still loading (draws nothing), -1 for no
 // picture or a failed load.
 int drawable(int handle, Picture** pic) {
@@ -232,6 +603,12 @@ int draw_part(int x, int y, int sx, int sy, int w, int h, Picture& pic, bool tra
     }
     Box part{clamp_int(x), clamp_int(y), clamp_int(int64_t{x} + w), clamp_int(int64_t{y} + h)};
     Box body{clamp_int(px1), clamp_int(py1), clamp_int(px1 + pic.w), clamp_int(py1 + pic.h)};
+    if (!draw_through_cairo) {
+        // Target column X shows the store's column X + dx, or dx - X when mirrored; row Y its row Y + dy.
+        const int64_t dx = mirror ? int64_t{x} + w + sx + pic.x - 1 : pic.x - px1;
+        const int r = draw_straight_direct(pic, trans, mirror, dx, pic.y - py1, intersect(part, body));
+        if (r != declined) return r;
+    }
     return draw_picture_with(pic, trans, m, intersect(part, body), false);
 }
 
@@ -290,11 +667,24 @@ void rebuild_mask_allow() {
     uint8_t* data = cairo_image_surface_get_data(kit.mask_allow);
     const int stride = cairo_image_surface_get_stride(kit.mask_allow);
     const bool sized = kit.mask_values.size() == static_cast<size_t>(w) * static_cast<size_t>(h);
+    mask_runs.clear();
+    mask_row_first.assign(static_cast<size_t>(h) + 1, 0);
     for (int y = 0; y < h; ++y) {
         uint8_t* out = data + static_cast<size_t>(y) * stride;
         const uint8_t* in = sized ? kit.mask_values.data() + static_cast<size_t>(y) * w : nullptr;
         for (int x = 0; x < w; ++x) out[x] = (!in || in[x] == 0) ? 255 : 0;
+        mask_row_first[y] = mask_runs.size();
+        for (int x = 0; x < w;) {
+            if (!out[x]) {
+                ++x;
+                continue;
+            }
+            const int x1 = x;
+            while (x < w && out[x]) ++x;
+            mask_runs.push_back({x1, x});
+        }
     }
+    mask_row_first[h] = mask_runs.size();
     cairo_surface_mark_dirty(kit.mask_allow);
     kit.mask_allow_dirty = false;
 }
@@ -311,6 +701,7 @@ bool draw_startup() {
         return false;
     }
     back_cr = new_context(kit.back);
+    back_px = pixels_of(kit.back);
     cairo_set_source_rgb(back_cr, 0, 0, 0);
     cairo_set_operator(back_cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(back_cr);
@@ -331,6 +722,7 @@ void draw_shutdown() {
     drop_canvas_context();
     if (back_cr) cairo_destroy(back_cr);
     back_cr = nullptr;
+    back_px = {};
     if (kit.back) cairo_surface_destroy(kit.back);
     kit.back = nullptr;
     if (kit.mask_allow) cairo_surface_destroy(kit.mask_allow);
@@ -354,6 +746,7 @@ cairo_t* target_context() {
         drop_canvas_context();
         canvas_cr = new_context(c->store->surface);
         canvas_cr_surface = c->store->surface;
+        canvas_px = pixels_of(canvas_cr_surface);
     }
     return canvas_cr;
 }
@@ -513,6 +906,10 @@ int kit_draw_picture_rotated(int x, int y, int cx, int cy, double scale, double 
     cairo_matrix_init_translate(&m, pic->x, pic->y);
     cairo_matrix_t pm;
     cairo_matrix_multiply(&pm, &inv, &m);
+    if (!draw_through_cairo) {
+        const int r = draw_turned_direct(*pic, trans != 0, pm, box);
+        if (r != declined) return r;
+    }
     return draw_picture_with(*pic, trans != 0, pm, box, true);
 }
 
@@ -525,7 +922,7 @@ int kit_blend_pictures(int src1, int src2, int dest, int ratio, int /*blend_type
     cairo_surface_t* sd = d->store->surface;
     if (!sa || !sb) return -1;
     const uint32_t r = static_cast<uint32_t>(std::clamp(ratio, 0, 255));
-    const uint32_t q = 255 - r;
+    const bool in_place = d->store == a->store || d->store == b->store;
     // A canvas without alpha stays opaque: what fades to transparent shows over black there.
     const uint32_t opaque = d->store->has_alpha ? 0u : 0xff000000u;
     const int w = std::min({a->w, b->w, d->w}), h = std::min({a->h, b->h, d->h});
@@ -546,14 +943,11 @@ int kit_blend_pictures(int src1, int src2, int dest, int ratio, int /*blend_type
         }
         const uint32_t* pa = reinterpret_cast<const uint32_t*>(da + static_cast<size_t>(a->y + y) * ta) + a->x;
         const uint32_t* pb = reinterpret_cast<const uint32_t*>(db + static_cast<size_t>(b->y + y) * tb) + b->x;
-        for (int x = 0; x < w; ++x) {
-            const uint32_t u = pa[x], v = pb[x];
-            // Red and blue in one word, alpha and green in the other; each sum stays below 2^16.
-            uint32_t rb = (u & 0x00ff00ffu) * q + (v & 0x00ff00ffu) * r + 0x00800080u;
-            uint32_t ag = ((u >> 8) & 0x00ff00ffu) * q + ((v >> 8) & 0x00ff00ffu) * r + 0x00800080u;
-            rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-            ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
-            out[x] = rb | ag | opaque;
+        if (in_place) {
+            // dest shares pixels with a source: pixel by pixel, each read before it is written.
+            for (int x = 0; x < w; ++x) blend_span(out + x, pa + x, pb + x, 1, r, opaque);
+        } else {
+            blend_span(out, pa, pb, w, r, opaque);
         }
         std::fill(out + w, out + d->w, opaque);
     }
@@ -645,7 +1039,23 @@ int kit_draw_line(int x1, int y1, int x2, int y2, uint32_t color, int thickness)
 }
 
 int kit_draw_pixel(int x, int y, uint32_t color) {
-    shape_boxes.clear();
-    shape_boxes.push_back({x, y, x + 1, y + 1});
-    return fill_boxes(color);
+    if (draw_through_cairo) {
+        shape_boxes.clear();
+        shape_boxes.push_back({x, y, x + 1, y + 1});
+        return fill_boxes(color);
+    }
+    // A grid of dots draws tens of thousands of these a frame: the pixel is written straight away.
+    cairo_t* cr = target_context();
+    if (!cr) return -1;
+    if (back_buffer_unrendered()) return 0;
+    const bool back = kit.draw_target == kit_back_buffer;
+    cairo_surface_t* target = back ? kit.back : canvas_cr_surface;
+    const Pixels& dst = back ? back_px : canvas_px;
+    if (x < 0 || y < 0 || x >= dst.w || y >= dst.h) return 0;
+    cairo_surface_flush(target);
+    for_reachable(active_mask() != nullptr, y, x, x + 1,
+                  [&](int, int) { dst.row(y)[x] = 0xff000000u | (color & 0x00ffffffu); });
+    cairo_surface_mark_dirty(target);
+    target_touched();
+    return 0;
 }

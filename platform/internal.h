@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,18 @@ struct Movie;  // movie.cpp
 struct Sound;  // sound.cpp
 struct FontFace;  // text.cpp
 
+// The pixels that drawing a store with transparency puts down, as runs per row: those not transparent
+// (with alpha) or not pure black (without). A run is solid when all its pixels are opaque.
+struct CoverRun {
+    int x1, x2;
+    bool solid;
+};
+struct Coverage {
+    uint64_t version = ~uint64_t{0};     // the store's version it was made for
+    std::vector<CoverRun> runs;
+    std::vector<uint32_t> row_first;     // row y's runs are runs[row_first[y] .. row_first[y + 1])
+};
+
 // Pixels shared by a sheet and the sub-pictures made from it.
 struct PixelStore {
     cairo_surface_t* surface = nullptr;  // CAIRO_FORMAT_ARGB32; alpha 255 everywhere when !has_alpha
@@ -24,6 +37,10 @@ struct PixelStore {
     uint64_t version = 0;                // bumped by every drawing into the surface (touch())
     cairo_surface_t* keyed = nullptr;    // !has_alpha only: a copy with black made transparent, made on demand
     uint64_t keyed_version = ~uint64_t{0};
+    // Made when the store is drawn with transparency a second time unchanged: a picture, not a canvas
+    // drawn afresh every frame.
+    Coverage cover;
+    uint64_t drawn_version = ~uint64_t{0};
     ~PixelStore();
 };
 
@@ -135,6 +152,44 @@ cairo_surface_t* active_mask();
 cairo_surface_t* picture_source(Picture& pic, bool trans);
 // Decodes a picture file synchronously into a new PixelStore, or nullptr (picture.cpp). Thread-safe.
 std::shared_ptr<PixelStore> decode_picture_file(const std::string& disk_path);
+
+// While set, every picture and shape is drawn through cairo alone, bypassing the direct paths below,
+// which must write the same pixels; the tests compare the two. Off by default.
+extern bool draw_through_cairo;
+
+// ---- Pixel loops of the direct paths (blit.cpp) ----
+// Premultiplied ARGB32, composed exactly as pixman composes with 8-bit channels.
+
+enum class Compose : uint8_t {
+    copy,        // the source pixel as it is
+    over_black,  // the source over opaque black: its colour, alpha 255
+    over,        // the source over the target
+    keyed,       // a picture without alpha drawn with transparency: pure black left out
+};
+// n pixels into dst from src, src stepping by step pixels (1, or -1 for mirrored drawing).
+void compose_span(uint32_t* dst, const uint32_t* src, ptrdiff_t step, int n, Compose how);
+void fill_span(uint32_t* dst, int n, uint32_t pixel);
+// Makes st.cover for the store's present pixels.
+void make_coverage(PixelStore& st);
+// s over d: d * (255 - sa) / 255 rounded, plus s, saturated, per channel.
+inline uint32_t over_pixel(uint32_t s, uint32_t d) {
+    const uint32_t a = s >> 24;
+    if (a == 255) return s;
+    if (s == 0) return d;
+    const uint32_t ia = 255 - a;
+    auto mul = [ia](uint32_t x) {  // two channels in the 0x00ff00ff lanes
+        const uint32_t t = x * ia + 0x00800080u;
+        return ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    };
+    auto add = [](uint32_t x, uint32_t y) {
+        uint32_t t = x + y;
+        t |= 0x01000100u - ((t >> 8) & 0x00ff00ffu);
+        return t & 0x00ff00ffu;
+    };
+    return add(mul(d & 0x00ff00ffu), s & 0x00ff00ffu) | (add(mul((d >> 8) & 0x00ff00ffu), (s >> 8) & 0x00ff00ffu) << 8);
+}
+// The cross-fade of n pixels: (a * (255 - ratio) + b * ratio) / 255 rounded, per channel, | opaque.
+void blend_span(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint32_t ratio, uint32_t opaque);
 
 // ---- Text (text.cpp) ----
 
