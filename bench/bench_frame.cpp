@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_stats.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 
@@ -159,9 +160,9 @@ int main() {
         const auto t1 = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
-    std::sort(ms.begin(), ms.end());
+    const bench::Figures fig = bench::figures(ms);
     std::printf("play frame composition, %d frames, 1024x1024: median %.3f ms, p99 %.3f ms, max %.3f ms\n", frames,
-                ms[frames / 2], ms[frames * 99 / 100], ms.back());
+                fig.median, fig.p99, fig.max);
     kit_shutdown();
     return 0;
 }

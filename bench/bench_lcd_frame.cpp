@@ -22,11 +22,16 @@
 
 #include <time.h>
 
+#include "bench/bench_stats.h"
 #include "platform/headless.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
 
 namespace {
+
+using bench::Figures;
+using bench::figures;
+using bench::thread_cpu_ms;
 
 constexpr int movie_fps = 30;          // the shipped movies' rate
 constexpr int replay_every = 300;      // flips; the shipped movie lasts 180 pictures (360 flips)
@@ -140,22 +145,6 @@ void compose_rest(const Scene& s, int frame) {
     kit_draw_picture(0, 0, s.board, 1);
     kit_set_use_mask(0);
     kit_draw_picture(0, 0, s.face, 1);
-}
-
-double thread_cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-struct Figures {
-    double median, p99, max;
-};
-
-Figures figures(std::vector<double> v) {
-    if (v.empty()) return {0, 0, 0};
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)], v.back()};
 }
 
 // One measure of every frame, kept apart by whether a new movie picture was due.

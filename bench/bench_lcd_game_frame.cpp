@@ -20,6 +20,7 @@
 
 #include <time.h>
 
+#include "bench/bench_stats.h"
 #include "common/asset_handles.h"
 #include "common/flow_records.h"
 #include "common/settings.h"
@@ -42,6 +43,10 @@ int32_t build_fullscreen_f = 0;
 int32_t build_test_mode = 0;
 
 namespace {
+
+using bench::Figures;
+using bench::figures;
+using bench::thread_cpu_ms;
 
 int frames = 1000;
 int only = 0;       // 0: every measurement
@@ -109,24 +114,6 @@ void place_balls() {
         ball_table.ball_x[i] = static_cast<float>(60 + (i * 137 + frame_no * 3) % 900);
         ball_table.ball_y[i] = i < 25 ? static_cast<float>(60 + (i * 89 + frame_no * 5) % 900) : 990.0f;
     }
-}
-
-double thread_cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-struct Figures {
-    double median, p99, mean;
-};
-
-Figures figures(std::vector<double> v) {
-    if (v.empty()) return {0, 0, 0};
-    std::sort(v.begin(), v.end());
-    double sum = 0;
-    for (double x : v) sum += x;
-    return {v[v.size() / 2], v[v.size() * 99 / 100], sum / static_cast<double>(v.size())};
 }
 
 struct Both {

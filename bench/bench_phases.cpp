@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_stats.h"
 #include "common/flow_records.h"
 #include "common/input_state.h"
 #include "common/messages.h"
@@ -60,26 +61,14 @@ int32_t build_test_mode = 0;
 
 namespace {
 
+using bench::Figures;
+using bench::figures;
+using bench::thread_cpu_ms;
+
 using clock_type = std::chrono::steady_clock;
 
 int64_t now_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(clock_type::now().time_since_epoch()).count();
-}
-
-double thread_cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-struct Figures {
-    double median, p99, max;
-};
-
-Figures figures(std::vector<double> v) {
-    if (v.empty()) return {0, 0, 0};
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v[std::min(v.size() - 1, v.size() * 99 / 100)], v.back()};
 }
 
 [[noreturn]] void fail(const std::string& why) {
