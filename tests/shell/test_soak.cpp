@@ -29,33 +29,20 @@ class Soak : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path dist = ZENTORA_DIST_DIR;
-        if (!fs::exists(dist / "data" / "PIC_BASE" / "back004.png"))
-            GTEST_SKIP() << "the generated assets are not in " << dist;
+        if (!support::has_program_assets(dist)) GTEST_SKIP() << "the generated assets are not in " << dist;
         support::link_program_folders(dist, dir_ / "run");
         std::ofstream(dir_ / "input.txt") << automatic_play;
     }
 
     int run(const std::string& args) {
-        // A run that hangs is ended, and fails its exit check with 124.
-        const std::string cmd = "cd '" + dir_.string() + "' && timeout -k 10 500 '" + ZENTORA_REPLAY +
-                                "' --data run --input input.txt --ledger ledger.json " + args +
-                                " >out.txt 2>err.txt";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return support::run_harness(ZENTORA_REPLAY, dir_, "--input input.txt --ledger ledger.json " + args, 500);
     }
 
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string read(const std::string& name) const { return scratch_.read(name); }
 
     // The first "name": N of the text, or -999999.
     static long long number(const std::string& json, const std::string& name) {
-        std::smatch m;
-        if (!std::regex_search(json, m, std::regex("\"" + name + "\": (-?[0-9]+)"))) return -999999;
-        return std::stoll(m[1]);
+        return support::json_number(json, name);
     }
 
     const support::ScratchDir scratch_{"soak"};
@@ -141,10 +128,7 @@ TEST_F(Soak, AFaultNeedsTheLedgerAndAKindItKnows) {
     for (const char* args : {"--frames 10 --ledger-fault 10:held", "--frames 10 --ledger l.json --ledger-fault 10:mochidama",
                              "--frames 10 --ledger l.json --ledger-fault 0:held",
                              "--frames 10 --ledger l.json --ledger-fault held"}) {
-        const std::string cmd = "cd '" + dir_.string() + "' && '" + ZENTORA_REPLAY + "' --data run " + args +
-                                " >out.txt 2>err.txt";
-        const int status = std::system(cmd.c_str());
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 201) << args << ": " << read("err.txt");
+        EXPECT_EQ(support::run_harness(ZENTORA_REPLAY, dir_, args, 60), 201) << args << ": " << read("err.txt");
     }
 }
 

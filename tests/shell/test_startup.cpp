@@ -35,8 +35,7 @@ class Program : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path dist = ZENTORA_DIST_DIR;
-        if (!fs::exists(dist / "data" / "PIC_BASE" / "back004.png"))
-            GTEST_SKIP() << "the generated assets are not in " << dist;
+        if (!support::has_program_assets(dist)) GTEST_SKIP() << "the generated assets are not in " << dist;
         support::link_program_folders(dist, dir_ / "run");
     }
 
@@ -67,19 +66,10 @@ protected:
 
     int run(const std::string& args, const std::string& input = "") {
         std::ofstream(dir_ / "input.txt") << input;
-        // A run that hangs is ended, and fails its exit check with 124.
-        std::string cmd = "cd '" + dir_.string() + "' && timeout -k 10 300 '" + ZENTORA_REPLAY +
-                          "' --data run --input input.txt --console console.txt " + args + " >out.txt 2>err.txt";
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return support::run_harness(ZENTORA_REPLAY, dir_, "--input input.txt --console console.txt " + args, 300);
     }
 
-    std::string read(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string read(const std::string& name) const { return scratch_.read(name); }
 
     // Every 0x00RRGGBB pixel of a shot in the rectangle, or nothing when it cannot be read.
     std::vector<uint32_t> pixels(const std::string& png, int x, int y, int w, int h) const {
@@ -103,9 +93,7 @@ protected:
 
     // A number field of a dump: the first "name": N in the text.
     static long long number(const std::string& json, const std::string& name) {
-        std::smatch m;
-        if (!std::regex_search(json, m, std::regex("\"" + name + "\": ?(-?[0-9]+)"))) return -999999;
-        return std::stoll(m[1]);
+        return support::json_number(json, name);
     }
 
     // The numbers of an array field of a dump: the first "name": [...] in the text.

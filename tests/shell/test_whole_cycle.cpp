@@ -23,6 +23,7 @@
 #include "shell/assets.h"
 #include "shell/game_main.h"
 #include "tests/support/headless_kit.h"
+#include "tests/support/program_copy.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -33,8 +34,7 @@ class WholeCycle : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         const fs::path dist = ZENTORA_DIST_DIR;
-        if (!fs::exists(dist / "data" / "PIC_BASE" / "back004.png"))
-            GTEST_SKIP() << "the generated assets are not in " << dist;
+        if (!support::has_program_assets(dist)) GTEST_SKIP() << "the generated assets are not in " << dist;
         ASSERT_TRUE(support::start_headless_kit(200000));
         headless::set_loads_end_by_flip(true);
         headless::set_rendering(false);  // the records are the point here, not the pictures

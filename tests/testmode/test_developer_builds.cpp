@@ -29,18 +29,14 @@ class DeveloperBuild : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path dist = ZENTORA_DIST_DIR;
-        if (!fs::exists(dist / "data" / "PIC_BASE" / "back004.png"))
-            GTEST_SKIP() << "the generated assets are not in " << dist;
+        if (!support::has_program_assets(dist)) GTEST_SKIP() << "the generated assets are not in " << dist;
         support::link_program_folders(dist, dir_ / "run");
     }
 
     // Runs the harness in the copy with the input script; its exit status.
     int run(const std::string& args, const std::string& input) {
         std::ofstream(dir_ / "input.txt") << input;
-        const std::string cmd = "cd '" + dir_.path().string() + "' && '" + ZENTORA_REPLAY +
-                                "' --data run --input input.txt " + args + " >out.txt 2>err.txt";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return support::run_harness(ZENTORA_REPLAY, dir_.path(), "--input input.txt " + args, 300);
     }
     std::string read(const std::string& rel) const { return dir_.read(rel); }
 
