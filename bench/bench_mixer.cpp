@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
+
 #include "platform/audio_internal.h"
 
 namespace {
@@ -38,8 +40,13 @@ void render_seconds(double seconds, std::vector<float>& block) {
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
-    const auto dir = std::filesystem::temp_directory_path() / "zentora_bench_mixer";
-    std::filesystem::create_directories(dir);
+    // A folder of this run's own, so that two runs side by side never write the same fixtures.
+    std::string pattern = (std::filesystem::temp_directory_path() / "zentora_bench_mixer.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("bench_mixer: mkdtemp");
+        return 1;
+    }
+    const std::filesystem::path dir = pattern;
     auto file = [&](const char* name) { return (dir / name).string(); };
     std::vector<float> block(2 * 1024);
 

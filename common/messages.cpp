@@ -9,7 +9,7 @@
 #include "common/settings.h"
 
 namespace {
-// The generator's state; 1 at process start, as the original library leaves it unseeded.
+// The generator's state; 1 at process start, as a C library leaves an unseeded rand.
 uint32_t rand_seed_state = 1;
 
 // The big font's size for the screen: screen_w / 1024 x 32 in single precision, truncated.

@@ -1,4 +1,4 @@
-// crt.cpp: the bounded C-library functions of the game's original platform, over glibc. fopen_s takes
+// crt.cpp: the bounded C-library functions the game calls, over glibc. fopen_s takes
 // Windows-style names and gives text-mode reading (CR LF read as LF); fscanf_s takes a buffer size
 // after every string argument; strcpy_s and strcat_s refuse to overrun. Depends on paths.cpp.
 #include "platform/crt.h"
@@ -21,7 +21,7 @@
 namespace {
 
 // A read-only stream over a binary one that turns every CR LF into LF, as text-mode reading does on
-// the original platform; a lone CR passes unchanged.
+// Windows; a lone CR passes unchanged.
 struct TextReader {
     FILE* raw;
     off64_t pos;  // bytes delivered so far
@@ -91,7 +91,7 @@ errno_t fopen_s(FILE** f, const char* path, const char* mode) {
     *f = nullptr;
     if (!path || !mode) return EINVAL;
 
-    // The host's mode: the original's 't' means nothing here, and text mode is made below.
+    // The host's mode: a Windows 't' means nothing here, and text mode is made below.
     std::string host_mode;
     bool binary = false, update = false;
     for (const char* m = mode; *m && *m != ','; ++m) {
@@ -106,7 +106,7 @@ errno_t fopen_s(FILE** f, const char* path, const char* mode) {
     host_mode += 'b';
 
     std::string disk = kit_paths::resolve(path);
-    // Only plain files open, as on the game's original platform: a folder would open here, and a pipe or
+    // Only plain files open, as on Windows: a folder would open here, and a pipe or
     // a device could block the game in the open itself.
     struct stat st;
     if (::stat(disk.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return EACCES;

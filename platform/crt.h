@@ -8,7 +8,7 @@
 using errno_t = int;
 
 // Opens path (Windows form: '\' separators, any letter case, UTF-8 or CP932) with fopen's mode.
-// Only plain files open (a folder, pipe or device gives EACCES, as on the original platform).
+// Only plain files open (a folder, pipe or device gives EACCES, as on Windows).
 // 0 and *f set on success; an errno value and *f = nullptr otherwise.
 errno_t fopen_s(FILE** f, const char* path, const char* mode);
 

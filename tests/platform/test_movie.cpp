@@ -154,11 +154,11 @@ TEST_F(Movie, PlayMovieRefusesWhatIsNoMovie) {
 // Frame 1 repeated by three empty packets: frames 2 to 4 look as frame 1, whether the frame shown
 // before was frame 0, frame 1 or one of the repeats, and whether frame 1 was ever shown.
 TEST_F(Movie, ARepeatedFrameShowsThePictureBeforeIt) {
-    movie_test::MovieSpec spec;
-    spec.frames = 3;  // shown as frames 0, 1 (and 2 to 4), 5
-    spec.repeats = {0, 3};
+    movie_test::MovieRecipe recipe;
+    recipe.frames = 3;  // shown as frames 0, 1 (and 2 to 4), 5
+    recipe.repeats = {0, 3};
     const std::string file = path("repeats.ogv");
-    ASSERT_TRUE(movie_test::write_movie(file, spec));
+    ASSERT_TRUE(movie_test::write_movie(file, recipe));
     const int h = kit_load_picture(file.c_str());
     ASSERT_GT(h, 0);
     struct Row {
@@ -268,23 +268,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The file's streams in any order: the video first, the sound first, or a Skeleton before both.
-std::string order_name(movie_test::MovieSpec::Order order) {
+std::string order_name(movie_test::MovieRecipe::Order order) {
     switch (order) {
-        case movie_test::MovieSpec::theora_first: return "theora_first";
-        case movie_test::MovieSpec::vorbis_first: return "vorbis_first";
-        case movie_test::MovieSpec::skeleton_first: return "skeleton_first";
+        case movie_test::MovieRecipe::theora_first: return "theora_first";
+        case movie_test::MovieRecipe::vorbis_first: return "vorbis_first";
+        case movie_test::MovieRecipe::skeleton_first: return "skeleton_first";
     }
     return "?";
 }
 
-class MovieStreamOrder : public Movie, public ::testing::WithParamInterface<movie_test::MovieSpec::Order> {};
+class MovieStreamOrder : public Movie, public ::testing::WithParamInterface<movie_test::MovieRecipe::Order> {};
 
 TEST_P(MovieStreamOrder, PlaysItsPicturesAndItsSound) {
-    movie_test::MovieSpec spec;
-    spec.sound = true;
-    spec.order = GetParam();
+    movie_test::MovieRecipe recipe;
+    recipe.sound = true;
+    recipe.order = GetParam();
     const std::string file = path("ordered.ogv");
-    ASSERT_TRUE(movie_test::write_movie(file, spec));
+    ASSERT_TRUE(movie_test::write_movie(file, recipe));
     EXPECT_TRUE(kit_internal::is_movie_file(file));
     const int h = kit_load_picture(file.c_str());
     ASSERT_GT(h, 0);
@@ -298,8 +298,8 @@ TEST_P(MovieStreamOrder, PlaysItsPicturesAndItsSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, MovieStreamOrder,
-                         ::testing::Values(movie_test::MovieSpec::theora_first, movie_test::MovieSpec::vorbis_first,
-                                           movie_test::MovieSpec::skeleton_first),
+                         ::testing::Values(movie_test::MovieRecipe::theora_first, movie_test::MovieRecipe::vorbis_first,
+                                           movie_test::MovieRecipe::skeleton_first),
                          [](const auto& info) { return order_name(info.param); });
 
 struct FileKindCase {

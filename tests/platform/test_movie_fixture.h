@@ -67,7 +67,7 @@ private:
     std::FILE* f_;
 };
 
-struct MovieSpec {
+struct MovieRecipe {
     int frame_w = 64, frame_h = 48;        // the encoded frame, multiples of 16
     int pic_w = 64, pic_h = 48;            // the picture inside it
     int pic_x = 0, pic_y = 0;
@@ -103,26 +103,26 @@ inline unsigned char clamp_byte(double v) { return static_cast<unsigned char>(st
 
 }  // namespace detail
 
-// Writes the movie of spec; false when a codec refuses it.
-inline bool write_movie(const std::string& path, const MovieSpec& spec) {
+// Writes the movie of recipe; false when a codec refuses it.
+inline bool write_movie(const std::string& path, const MovieRecipe& recipe) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     PageWriter out(f);
 
     th_info ti;
     th_info_init(&ti);
-    const int fw = spec.frame_w, fh = spec.frame_h;
+    const int fw = recipe.frame_w, fh = recipe.frame_h;
     ti.frame_width = static_cast<uint32_t>(fw);
     ti.frame_height = static_cast<uint32_t>(fh);
-    ti.pic_width = static_cast<uint32_t>(spec.pic_w);
-    ti.pic_height = static_cast<uint32_t>(spec.pic_h);
-    ti.pic_x = static_cast<uint32_t>(spec.pic_x);
-    ti.pic_y = static_cast<uint32_t>(spec.pic_y);
-    ti.fps_numerator = static_cast<uint32_t>(spec.fps_num);
-    ti.fps_denominator = static_cast<uint32_t>(spec.fps_den);
+    ti.pic_width = static_cast<uint32_t>(recipe.pic_w);
+    ti.pic_height = static_cast<uint32_t>(recipe.pic_h);
+    ti.pic_x = static_cast<uint32_t>(recipe.pic_x);
+    ti.pic_y = static_cast<uint32_t>(recipe.pic_y);
+    ti.fps_numerator = static_cast<uint32_t>(recipe.fps_num);
+    ti.fps_denominator = static_cast<uint32_t>(recipe.fps_den);
     ti.aspect_numerator = ti.aspect_denominator = 1;
     ti.colorspace = TH_CS_UNSPECIFIED;
-    ti.pixel_fmt = spec.format;
+    ti.pixel_fmt = recipe.format;
     ti.quality = 48;
     th_enc_ctx* enc = th_encode_alloc(&ti);
     th_info_clear(&ti);
@@ -139,7 +139,7 @@ inline bool write_movie(const std::string& path, const MovieSpec& spec) {
     ogg_packet op;
 
     // A Skeleton stream's head, when asked: its first packet alone on the file's first page.
-    const bool skeleton = spec.order == MovieSpec::skeleton_first;
+    const bool skeleton = recipe.order == MovieRecipe::skeleton_first;
     std::vector<unsigned char> fishead;
     if (skeleton) {
         fishead = {'f', 'i', 's', 'h', 'e', 'a', 'd', 0};
@@ -163,7 +163,7 @@ inline bool write_movie(const std::string& path, const MovieSpec& spec) {
     vorbis_block vb;
     const int rate = 44100;
     ogg_packet h1, h2, h3;
-    if (spec.sound) {
+    if (recipe.sound) {
         vorbis_info_init(&vi);
         if (vorbis_encode_init_vbr(&vi, 1, rate, 0.4f) != 0) return false;
         vorbis_comment_init(&vc);
@@ -177,11 +177,11 @@ inline bool write_movie(const std::string& path, const MovieSpec& spec) {
         out.flush(&to);
     };
     auto vorbis_bos = [&] {
-        if (!spec.sound) return;
+        if (!recipe.sound) return;
         ogg_stream_packetin(&vo, &h1);
         out.flush(&vo);
     };
-    if (spec.order == MovieSpec::vorbis_first) {
+    if (recipe.order == MovieRecipe::vorbis_first) {
         vorbis_bos();
         theora_bos();
     } else {
@@ -207,8 +207,8 @@ inline bool write_movie(const std::string& path, const MovieSpec& spec) {
             b.insert(b.end(), field.begin(), field.end());
             bones.push_back(std::move(b));
         };
-        bone(101, 3, static_cast<uint64_t>(spec.fps_num), static_cast<uint64_t>(spec.fps_den), 6, "video/theora");
-        if (spec.sound) bone(202, 3, rate, 1, 0, "audio/vorbis");
+        bone(101, 3, static_cast<uint64_t>(recipe.fps_num), static_cast<uint64_t>(recipe.fps_den), 6, "video/theora");
+        if (recipe.sound) bone(202, 3, rate, 1, 0, "audio/vorbis");
         int64_t n = 1;
         for (auto& b : bones) {
             ogg_packet p = detail::packet(b, false, false, n++);
@@ -220,30 +220,30 @@ inline bool write_movie(const std::string& path, const MovieSpec& spec) {
         ogg_stream_packetin(&so, &end);
         out.flush(&so);
     }
-    if (spec.sound) {
+    if (recipe.sound) {
         ogg_stream_packetin(&vo, &h2);
         ogg_stream_packetin(&vo, &h3);
     }
     while (th_encode_flushheader(enc, &tc, &op) > 0) ogg_stream_packetin(&to, &op);
     out.flush(&to);
-    if (spec.sound) out.flush(&vo);
+    if (recipe.sound) out.flush(&vo);
 
     // The planes of the pixel format; the frame outside the picture is grey.
-    const int cw = spec.format == TH_PF_444 ? fw : fw / 2;
-    const int ch = spec.format == TH_PF_420 ? fh / 2 : fh;
+    const int cw = recipe.format == TH_PF_444 ? fw : fw / 2;
+    const int ch = recipe.format == TH_PF_420 ? fh / 2 : fh;
     const int xs = fw / cw, ys = fh / ch;
     std::vector<unsigned char> py(static_cast<size_t>(fw * fh)), pu(static_cast<size_t>(cw * ch)),
         pv(static_cast<size_t>(cw * ch));
     std::vector<double> su(pu.size()), sv(pv.size());
-    for (int k = 0; k < spec.frames; ++k) {
+    for (int k = 0; k < recipe.frames; ++k) {
         std::fill(su.begin(), su.end(), 0.0);
         std::fill(sv.begin(), sv.end(), 0.0);
         for (int y = 0; y < fh; ++y)
             for (int x = 0; x < fw; ++x) {
                 Rgb c{128, 128, 128};
-                const int px = x - spec.pic_x, pyy = y - spec.pic_y;
-                if (px >= 0 && pyy >= 0 && px < spec.pic_w && pyy < spec.pic_h)
-                    c = spec.pixel ? spec.pixel(k, px, pyy) : palette()[static_cast<size_t>(k) % palette().size()];
+                const int px = x - recipe.pic_x, pyy = y - recipe.pic_y;
+                if (px >= 0 && pyy >= 0 && px < recipe.pic_w && pyy < recipe.pic_h)
+                    c = recipe.pixel ? recipe.pixel(k, px, pyy) : palette()[static_cast<size_t>(k) % palette().size()];
                 py[static_cast<size_t>(y * fw + x)] = detail::clamp_byte(16 + 0.257 * c.r + 0.504 * c.g + 0.098 * c.b);
                 const size_t ci = static_cast<size_t>((y / ys) * cw + x / xs);
                 su[ci] += (128 - 0.148 * c.r - 0.291 * c.g + 0.439 * c.b) / (xs * ys);
@@ -253,8 +253,8 @@ inline bool write_movie(const std::string& path, const MovieSpec& spec) {
             pu[i] = detail::clamp_byte(su[i]);
             pv[i] = detail::clamp_byte(sv[i]);
         }
-        if (static_cast<size_t>(k) < spec.repeats.size() && spec.repeats[static_cast<size_t>(k)] > 0) {
-            int n = spec.repeats[static_cast<size_t>(k)];
+        if (static_cast<size_t>(k) < recipe.repeats.size() && recipe.repeats[static_cast<size_t>(k)] > 0) {
+            int n = recipe.repeats[static_cast<size_t>(k)];
             if (th_encode_ctl(enc, TH_ENCCTL_SET_DUP_COUNT, &n, sizeof n) != 0) return false;
         }
         th_ycbcr_buffer buf;
@@ -262,13 +262,13 @@ inline bool write_movie(const std::string& path, const MovieSpec& spec) {
         buf[1] = {cw, ch, cw, pu.data()};
         buf[2] = {cw, ch, cw, pv.data()};
         if (th_encode_ycbcr_in(enc, buf) != 0) return false;
-        while (th_encode_packetout(enc, k == spec.frames - 1, &op) > 0) ogg_stream_packetin(&to, &op);
+        while (th_encode_packetout(enc, k == recipe.frames - 1, &op) > 0) ogg_stream_packetin(&to, &op);
         out.pages(&to);
     }
     out.flush(&to);
 
-    if (spec.sound) {
-        const long total = static_cast<long>(rate) * spec.frames * spec.fps_den / spec.fps_num;
+    if (recipe.sound) {
+        const long total = static_cast<long>(rate) * recipe.frames * recipe.fps_den / recipe.fps_num;
         for (long done = 0; done < total;) {
             long n = std::min<long>(1024, total - done);
             float** b = vorbis_analysis_buffer(&vd, static_cast<int>(n));
@@ -301,17 +301,17 @@ inline bool write_movie(const std::string& path, const MovieSpec& spec) {
 // frames solid frames of w x h (even) at fps, in an encoded frame padded to multiples of 16, frame k in
 // palette()[k % 8]; with sound, the sine track.
 inline bool write_movie(const std::string& path, int w, int h, int fps, int frames, bool sound) {
-    MovieSpec spec;
-    spec.frame_w = (w + 15) & ~15;
-    spec.frame_h = (h + 15) & ~15;
-    spec.pic_w = w;
-    spec.pic_h = h;
-    spec.pic_x = ((spec.frame_w - w) / 2) & ~1;
-    spec.pic_y = ((spec.frame_h - h) / 2) & ~1;
-    spec.fps_num = fps;
-    spec.frames = frames;
-    spec.sound = sound;
-    return write_movie(path, spec);
+    MovieRecipe recipe;
+    recipe.frame_w = (w + 15) & ~15;
+    recipe.frame_h = (h + 15) & ~15;
+    recipe.pic_w = w;
+    recipe.pic_h = h;
+    recipe.pic_x = ((recipe.frame_w - w) / 2) & ~1;
+    recipe.pic_y = ((recipe.frame_h - h) / 2) & ~1;
+    recipe.fps_num = fps;
+    recipe.frames = frames;
+    recipe.sound = sound;
+    return write_movie(path, recipe);
 }
 
 }  // namespace movie_test

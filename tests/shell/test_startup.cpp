@@ -1,6 +1,7 @@
 // The whole program on the headless host, run through the replay harness in a copy of the program's
 // folder: loading lines, the title, play, ESC, the load-error report for every file of the loading
-// tables, fatal errors, broken files, faulty scripts, the stage file and the random drop at the game start.
+// tables, fatal errors, broken files, a performance's broken movie, faulty scripts, the stage file and
+// the random drop at the game start.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_copy.h"
 #include "tests/support/rand_state.h"
 #include "tests/support/scratch_dir.h"
 
@@ -35,18 +37,7 @@ protected:
         const fs::path dist = ZENTORA_DIST_DIR;
         if (!fs::exists(dist / "data" / "PIC_BASE" / "back004.png"))
             GTEST_SKIP() << "the generated assets are not in " << dist;
-        fs::create_directories(dir_ / "run");
-        // Links keep the copy cheap; a test replaces or removes single links.
-        for (const auto& top : fs::directory_iterator(dist))
-            if (top.is_directory()) link_tree(top.path(), dir_ / "run" / top.path().filename());
-    }
-
-    static void link_tree(const fs::path& from, const fs::path& to) {
-        fs::create_directories(to);
-        for (const auto& e : fs::directory_iterator(from)) {
-            if (e.is_directory()) link_tree(e.path(), to / e.path().filename());
-            else fs::create_symlink(e.path(), to / e.path().filename());
-        }
+        support::link_program_folders(dist, dir_ / "run");
     }
 
     // The one file of the copy whose path matches rel without regard to case.
@@ -456,6 +447,99 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"mp3_music_broken_frame", "data\\bgm\\vibgyor.mp3", Damage::mp3_frame, 0, "", mpg123},
         BrokenFile{"script_name_is_a_folder", "data\\hazure.kvq", Damage::folder, 100,
                    scripts_with_hazure_unopened, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the movie of a performance broken -----------------------------------------------------------------
+
+// In a test build S jumps to the ST start, whose first block plays data\movie\st_start.ogv: PLAY_MOVIE on
+// its second line, WAIT 4000, STOP_MOVIE.
+const std::string st_start_input = "10 key down S\n11 key up S\n";
+constexpr int movie_loading_flip = 17;  // the movie's load was started and is waited for
+constexpr int movie_shown_flip = 100;   // inside the 4 s wait
+constexpr int after_movie_flip = 299;   // past STOP_MOVIE
+
+enum class MovieDamage { random_bytes, empty, first_kilobyte, first_half, noise_inside };
+
+struct MovieCase {
+    const char* name;
+    MovieDamage damage;
+    bool plays_on;  // the movie opens and the performance goes on, else its start is fatal error 54
+};
+
+class BrokenMovie : public Program, public ::testing::WithParamInterface<MovieCase> {
+protected:
+    // A clock start whose random drops at the game start make the ST start's block choice take the
+    // movie's block; -1 when none of those tried does.
+    int movie_block_clock_start() {
+        for (int start = 0; start < 100; start += 10) {
+            if (run("--test-mode 1 --clock-start " + std::to_string(start) + " --frames 14 --dump 14:choice.json",
+                    st_start_input) != 200)
+                return -1;
+            const std::string dump = read("choice.json");
+            if (number(dump, "script_type_num") == 4 && number(dump, "script_blocknum") == 0) return start;
+        }
+        return -1;
+    }
+};
+
+TEST_P(BrokenMovie, IsFatalError54WhenItCannotStartElseThePerformanceGoesOn) {
+    const MovieCase& c = GetParam();
+    static const int start = movie_block_clock_start();
+    ASSERT_GE(start, 0) << "no clock start tried leads the ST start to its movie";
+
+    std::stringstream bytes;
+    bytes << std::ifstream(file("data/movie/st_start.ogv"), std::ios::binary).rdbuf();
+    std::string movie = bytes.str();
+    ASSERT_GT(movie.size(), 100000u);
+    switch (c.damage) {
+        case MovieDamage::random_bytes: movie = random_bytes(64 * 1024, 21); break;
+        case MovieDamage::empty: movie.clear(); break;
+        case MovieDamage::first_kilobyte: movie.resize(1024); break;  // inside its headers
+        case MovieDamage::first_half: movie.resize(movie.size() / 2); break;
+        case MovieDamage::noise_inside: movie.replace(movie.size() / 3, 20000, random_bytes(20000, 22)); break;
+    }
+    replace("data/movie/st_start.ogv", movie);
+
+    const std::string at = " --clock-start " + std::to_string(start) + " --frames 2000";
+    const std::string loading = " --dump " + std::to_string(movie_loading_flip) + ":loading.json";
+    if (!c.plays_on) {
+        ASSERT_EQ(run("--test-mode 1" + at + loading + " --shot " + std::to_string(movie_loading_flip + 1) +
+                          ":error.png",
+                      st_start_input),
+                  54)
+            << read("err.txt");
+        const std::string dump = read("loading.json");
+        EXPECT_EQ(number(dump, "script_shinkou"), 47);  // waiting on the movie's load
+        EXPECT_EQ(number(dump, "movie_disp_f"), 0);
+        EXPECT_TRUE(shows("error.png", 0x00FF00, 448, 496, 200, 32));
+    } else {
+        const std::string input = st_start_input + std::to_string(after_movie_flip) + " key down ESCAPE\n";
+        ASSERT_EQ(run("--test-mode 1" + at + loading + " --dump " + std::to_string(movie_shown_flip) +
+                          ":shown.json --dump " + std::to_string(after_movie_flip) + ":after.json",
+                      input),
+                  0)
+            << read("err.txt");
+        const std::string shown = read("shown.json");
+        EXPECT_EQ(number(shown, "script_line"), 2);
+        EXPECT_EQ(number(shown, "movie_disp_f"), 1);
+        EXPECT_EQ(number(shown, "movie_w"), 320);
+        EXPECT_EQ(number(shown, "movie_h"), 240);
+        const std::string after = read("after.json");
+        EXPECT_GT(number(after, "script_line"), 3);
+        EXPECT_EQ(number(after, "movie_disp_f"), 0);
+    }
+    EXPECT_EQ(read("console.txt"), "");
+    EXPECT_EQ(read("err.txt"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Movies, BrokenMovie,
+    ::testing::Values(MovieCase{"random_bytes", MovieDamage::random_bytes, false},
+                      MovieCase{"zero_bytes", MovieDamage::empty, false},
+                      MovieCase{"cut_inside_its_headers", MovieDamage::first_kilobyte, false},
+                      // The frames before the cut or the noise play; the movie then counts as ended.
+                      MovieCase{"first_half", MovieDamage::first_half, true},
+                      MovieCase{"noise_inside", MovieDamage::noise_inside, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Program, TwoFaultyScriptsAreBothReportedAfterAllSevenThenExit100) {

@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
         if (!frame_pass()) break;
         ++passes_done;
         if (!obs.after_pass()) {
-            std::fprintf(stderr, "\nzentora-sim: the pocket counts no longer add up to the payout total at pass %llu\n",
-                         static_cast<unsigned long long>(passes_done));
+            std::fprintf(stderr, "\nzentora-sim: the ball ledger breaks at pass %llu: %s\n",
+                         static_cast<unsigned long long>(passes_done), obs.why_broken().c_str());
             finished = true;
             return lost_exit;
         }

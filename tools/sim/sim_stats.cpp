@@ -1,8 +1,8 @@
 // sim_stats.cpp: the observer of zentora-sim. Every ball is followed from its launch (a slot that was
 // free before the pass and holds a launched ball after it: the launcher fires before the physics, so a
 // slot never empties and refills in one pass) to the pass that frees it; where it stood when freed
-// tells which pocket took it, as the pocket tests run on that position. The payouts so counted, with
-// the lends, must add up to the payout total, or the simulator has lost track.
+// tells which pocket took it, as the pocket tests run on that position (the ball ledger's reading, which
+// also keeps the account of every ball after every pass: when it breaks, the simulator stops).
 #include "tools/sim/sim_stats.h"
 
 #include <algorithm>
@@ -46,8 +46,6 @@ const char* mode_name(Mode m) {
 
 Observer::Observer(const Options& opts) : opts_(opts) {
     for (int i = 0; i < ball_slots; ++i) prev_state_[i] = ball_table.ball_state[i];
-    prev_total_ = haraidashi_state.haraidashi_total;
-    prev_yen_ = play_counters.toshigaku;
     prev_wins_ = play_counters.ooatari_count + play_counters.tyuatari_count;
     spins_at_start_ = play_counters.chusen_total;
 }
@@ -75,11 +73,12 @@ void Observer::before_pass() {
 }
 
 Observer::Fate Observer::fate_of(int i) const {
-    const int x = static_cast<int>(ball_table.ball_x[i]), y = static_cast<int>(ball_table.ball_y[i]);
-    if (x > 480 && x < 540 && y > 870 && y < 945) return heso;
-    if (x >= 936 && x <= 1009 && y >= 461 && y <= 549) return tulip;
-    if (x >= 626 && x <= 754 && y >= 831 && y <= 839) return attacker;
-    return out;
+    switch (ledger::exit_of(i)) {
+    case ledger::Exit::start_pocket: return heso;
+    case ledger::Exit::tulip_pocket: return tulip;
+    case ledger::Exit::attacker: return attacker;
+    default: return out;
+    }
 }
 
 bool Observer::after_pass() {
@@ -88,14 +87,12 @@ bool Observer::after_pass() {
     if (opts_.mode == Mode::attacker || prev_mode_ == direc::rounds) ctx = rounds;
     else if (prev_migiuchi_ == 1) ctx = right;
 
-    int64_t paid = 0;
     uint64_t heso_now = 0;
     for (int i = 0; i < ball_slots; ++i) {
         const int32_t s = ball_table.ball_state[i], p = prev_state_[i];
         prev_state_[i] = s;
         if (p != 0 && s == 0) {
             const Fate f = fate_of(i);
-            paid += f == heso ? 3 : f == tulip ? 2 : f == attacker ? 15 : 0;
             heso_now += f == heso;
             if (p != 1) continue;  // a tray ball
             Ball& b = balls_[i];
@@ -129,10 +126,7 @@ bool Observer::after_pass() {
         }
     }
 
-    const int64_t lends = (play_counters.toshigaku - prev_yen_) / 500;
-    const bool consistent = haraidashi_state.haraidashi_total - prev_total_ == paid + 125 * lends;
-    prev_total_ = haraidashi_state.haraidashi_total;
-    prev_yen_ = play_counters.toshigaku;
+    const bool consistent = ledger_.check();
 
     const bool popped = prev_mode_ == direc::idle && direc_state.direc_mode != direc::idle;
     const int64_t entered = horyu_queue.horyu_num1 - prev_horyu_ + (popped ? 1 : 0);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/replay/ball_ledger.h"
+
 namespace sim {
 
 enum class Mode {
@@ -32,8 +34,9 @@ public:
     // Before each pass: the fixed strength and the measuring modes' settings.
     void before_pass();
     // After each pass: launches, the balls that left, the flow's transitions, performances. false when
-    // the counts no longer add up to the payout total (the simulator has lost track).
+    // the ball ledger breaks (why_broken says how).
     bool after_pass();
+    const std::string& why_broken() const { return ledger_.why(); }
     void print_table(std::FILE* out, double hours_run) const;
     uint64_t launched() const { return total_.launched; }
 
@@ -66,7 +69,7 @@ private:
     Ball balls_[30];
     int32_t prev_mode_ = 0, prev_migiuchi_ = 0, prev_attacker_open_ = 0, prev_shinkou_ = 0, prev_type_ = 0;
     int32_t prev_wins_ = 0, prev_horyu_ = 0;
-    int64_t prev_total_ = 0, prev_yen_ = 0;
+    ledger::BallLedger ledger_;
     int32_t spins_at_start_ = 0;
     uint32_t pass_start_ms_ = 0;
 
