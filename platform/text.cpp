@@ -211,12 +211,13 @@ const TextInk* ink_for(FontFace* face, const Font& font, const char* text) {
     cairo_scaled_font_glyph_extents(face->scaled, glyphs, count, &ext);
     cairo_glyph_free(glyphs);
     ink.width = static_cast<int>(std::lround(ext.x_advance));
-    // The masked drawing's clip (as render() makes it) for the text at (0, 0), one pixel in on every
-    // side: ink inside it stays inside the clip when its edges fall a pixel differently elsewhere.
+    // The masked drawing's clip (as render() makes it) for the text at (0, 0), a pixel in at the top
+    // and left and two at the bottom and right: elsewhere its corner may fall a pixel apart and its
+    // size too (rounding at another place), so ink inside this stays inside the clip.
     const int cx1 = static_cast<int>(std::floor(ext.x_bearing)) - 1 + 1;
     const int cy1 = static_cast<int>(std::floor(face->ascent + ext.y_bearing)) - 1 + 1;
-    const int cx2 = cx1 - 1 + static_cast<int>(std::ceil(ext.width)) + 4 - 1;
-    const int cy2 = cy1 - 1 + static_cast<int>(std::ceil(ext.height)) + 3 - 1;
+    const int cx2 = cx1 - 1 + static_cast<int>(std::ceil(ext.width)) + 4 - 2;
+    const int cy2 = cy1 - 1 + static_cast<int>(std::ceil(ext.height)) + 3 - 2;
     // The scratch surface: the clip and a margin of the font's size around it.
     const int margin = face->size + 8;
     const int ox = margin - cx1, oy = margin - cy1;
