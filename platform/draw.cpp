@@ -691,6 +691,21 @@ void rebuild_mask_allow() {
 
 }  // namespace
 
+void fill_spans(cairo_surface_t* target, bool masked, const std::vector<PixelSpan>& spans, int ox, int oy,
+                uint32_t pixel) {
+    const Pixels dst = pixels_of(target);
+    for (const PixelSpan& s : spans) {
+        const int64_t y = int64_t{s.y} + oy;
+        if (y < 0 || y >= dst.h) continue;
+        const int x1 = static_cast<int>(std::max<int64_t>(int64_t{s.x1} + ox, 0));
+        const int x2 = static_cast<int>(std::min<int64_t>(int64_t{s.x2} + ox, dst.w));
+        if (x1 >= x2) continue;
+        uint32_t* row = dst.row(y);
+        for_reachable(masked, static_cast<int>(y), x1, x2, [&](int a, int b) { fill_span(row + a, b - a, pixel); });
+    }
+    cairo_surface_mark_dirty(target);
+}
+
 bool draw_startup() {
     draw_shutdown();
     if (kit.screen_w <= 0 || kit.screen_h <= 0) return false;

@@ -191,6 +191,15 @@ inline uint32_t over_pixel(uint32_t s, uint32_t d) {
 // The cross-fade of n pixels: (a * (255 - ratio) + b * ratio) / 255 rounded, per channel, | opaque.
 void blend_span(uint32_t* out, const uint32_t* a, const uint32_t* b, int n, uint32_t ratio, uint32_t opaque);
 
+// A stretch [x1, x2) of row y, relative to the place it is drawn at.
+struct PixelSpan {
+    int y, x1, x2;
+};
+// Sets the pixels of spans moved by (ox, oy) to pixel on target (an ARGB32 image surface), cut to the
+// target and, when masked, to the mask screen's allowed pixels (active_mask() made them current).
+void fill_spans(cairo_surface_t* target, bool masked, const std::vector<PixelSpan>& spans, int ox, int oy,
+                uint32_t pixel);
+
 // ---- Text (text.cpp) ----
 
 // Draws UTF-8 text in font with its top-left at (x, y) on cr. Returns the width in pixels.

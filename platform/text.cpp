@@ -16,9 +16,19 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace kit_internal {
+
+// The pixels a text of a face covers as cairo draws it, relative to the text's top-left: every one of
+// them takes the colour (a font without antialiasing covers a pixel wholly or not at all).
+struct TextInk {
+    int width = 0;
+    bool direct = false;         // all-or-nothing coverage, found inside the scratch surface
+    bool direct_masked = false;  // and inside the masked drawing's clip whatever the text's place
+    std::vector<PixelSpan> spans;
+};
 
 struct FontFace {
     int size = 0;
@@ -26,6 +36,7 @@ struct FontFace {
     bool smooth = false;
     cairo_scaled_font_t* scaled = nullptr;
     int ascent = 0;  // pixels from the top of the text box to the baseline
+    std::unordered_map<std::string, TextInk> inks;  // by text (UTF-8), made on a text's first drawing
     ~FontFace() {
         if (scaled) cairo_scaled_font_destroy(scaled);
     }
@@ -170,6 +181,107 @@ int render(cairo_t* cr, int x, int y, uint32_t color, const Font& font, const ch
     return width;
 }
 
+// ---- texts drawn from what they cover ----
+//
+// A text is drawn by cairo once, white on a transparent scratch surface, and the pixels it covers are
+// kept per face and text; later drawings set those pixels to the colour. This is exact where cairo's
+// own result is all-or-nothing per pixel: an opaque colour through glyph masks of 0 or 255 (fonts
+// without antialiasing) sets each covered pixel to the colour whatever the order of the glyphs and of
+// the two strikes of bold, and the mask screen (0 or 255) lets a pixel through or not. Glyphs are
+// placed at whole pixels (whole-pixel advances, a whole-pixel origin), so the covered pixels move with
+// the text's place. Antialiased fonts, and a text whose ink is not wholly inside the scratch surface
+// or near the masked drawing's clip, go through cairo every time.
+
+constexpr size_t max_inks_per_face = 4096;  // a face's kept texts are dropped together past this
+constexpr int direct_reach = 1 << 22;       // farther places go through cairo
+
+const TextInk* ink_for(FontFace* face, const Font& font, const char* text) {
+    static std::string key;
+    key.assign(text);
+    auto it = face->inks.find(key);
+    if (it != face->inks.end()) return &it->second;
+    if (face->inks.size() >= max_inks_per_face) face->inks.clear();
+    TextInk ink;
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(face->scaled, 0, face->ascent, text, -1, &glyphs, &count, nullptr, nullptr,
+                                         nullptr) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    cairo_text_extents_t ext;
+    cairo_scaled_font_glyph_extents(face->scaled, glyphs, count, &ext);
+    cairo_glyph_free(glyphs);
+    ink.width = static_cast<int>(std::lround(ext.x_advance));
+    // The masked drawing's clip (as render() makes it) for the text at (0, 0), a pixel in at the top
+    // and left and two at the bottom and right: elsewhere its corner may fall a pixel apart and its
+    // size too (rounding at another place), so ink inside this stays inside the clip.
+    const int cx1 = static_cast<int>(std::floor(ext.x_bearing)) - 1 + 1;
+    const int cy1 = static_cast<int>(std::floor(face->ascent + ext.y_bearing)) - 1 + 1;
+    const int cx2 = cx1 - 1 + static_cast<int>(std::ceil(ext.width)) + 4 - 2;
+    const int cy2 = cy1 - 1 + static_cast<int>(std::ceil(ext.height)) + 3 - 2;
+    // The scratch surface: the clip and a margin of the font's size around it.
+    const int margin = face->size + 8;
+    const int ox = margin - cx1, oy = margin - cy1;
+    const int sw = cx2 - cx1 + 2 * margin, sh = cy2 - cy1 + 2 * margin;
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
+    if (cairo_surface_status(scratch) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(scratch);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(scratch);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const int drawn = render(cr, ox, oy, 0xffffffu, font, text, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_flush(scratch);
+    ink.direct = drawn == ink.width && !face->smooth;
+    ink.direct_masked = ink.direct;
+    const uint8_t* data = cairo_image_surface_get_data(scratch);
+    const int stride = cairo_image_surface_get_stride(scratch);
+    for (int y = 0; y < sh && ink.direct; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < sw;) {
+            if (row[x] == 0) {
+                ++x;
+                continue;
+            }
+            const int x1 = x;
+            while (x < sw && row[x] == 0xffffffffu) ++x;
+            if (x == x1 || y == 0 || y == sh - 1 || x1 == 0 || x == sw) {
+                ink.direct = false;  // partly covered, or possibly cut by the scratch surface
+                break;
+            }
+            const int ty = y - oy, tx1 = x1 - ox, tx2 = x - ox;
+            if (ty < cy1 || ty >= cy2 || tx1 < cx1 || tx2 > cx2) ink.direct_masked = false;
+            ink.spans.push_back({ty, tx1, tx2});
+        }
+    }
+    cairo_surface_destroy(scratch);
+    if (!ink.direct) ink.spans.clear();
+    return &face->inks.emplace(key, std::move(ink)).first->second;
+}
+
+// Draws text directly on target (through the mask screen when masked); returns its width, or declined.
+constexpr int declined = -2;
+int draw_direct(cairo_surface_t* target, bool masked, int x, int y, uint32_t color, const Font& font,
+                const char* text) {
+    if (!text || x < -direct_reach || x > direct_reach || y < -direct_reach || y > direct_reach) return declined;
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return declined;
+    FontFace* face = face_for(font);
+    if (!face || face->smooth) return declined;
+    std::string converted;
+    if (!valid_utf8(text)) {
+        converted = kit_paths::to_utf8(text);
+        text = converted.c_str();
+        if (!valid_utf8(text)) return declined;
+    }
+    if (!*text) return 0;
+    const TextInk* ink = ink_for(face, font, text);
+    if (!ink || !ink->direct || (masked && !ink->direct_masked)) return declined;
+    if (!ink->spans.empty()) fill_spans(target, masked, ink->spans, x, y, 0xff000000u | (color & 0x00ffffffu));
+    return ink->width;
+}
+
 // Formats printf-style into a reused buffer; nullptr on a format error.
 const char* format_text(const char* fmt, va_list ap) {
     static std::string buf(256, '\0');
@@ -190,7 +302,10 @@ int draw_on_target(int x, int y, uint32_t color, const Font& font, const char* t
     cairo_t* cr = target_context();
     if (!cr) return -1;
     const bool paint = !back_buffer_unrendered();
-    const int w = render(cr, x, y, color, font, text, paint ? active_mask() : nullptr, paint);
+    cairo_surface_t* mask = paint ? active_mask() : nullptr;
+    int w = declined;
+    if (paint && !draw_through_cairo) w = draw_direct(cairo_get_target(cr), mask != nullptr, x, y, color, font, text);
+    if (w == declined) w = render(cr, x, y, color, font, text, mask, paint);
     if (w < 0) return -1;
     if (w > 0 && paint) target_touched();
     return 0;
@@ -207,11 +322,19 @@ void draw_console(cairo_surface_t* back) {
     Font font;
     font.size = console_size;
     font.thickness = default_thickness;
-    cairo_t* cr = cairo_create(back);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    for (size_t i = 0; i < kit.console_lines.size(); ++i)
-        render(cr, 0, static_cast<int>(i) * console_size, 0xffffffu, font, kit.console_lines[i].c_str(), nullptr);
-    cairo_destroy(cr);
+    cairo_t* cr = nullptr;
+    for (size_t i = 0; i < kit.console_lines.size(); ++i) {
+        const int y = static_cast<int>(i) * console_size;
+        const char* line = kit.console_lines[i].c_str();
+        if (!draw_through_cairo && draw_direct(back, false, 0, y, 0xffffffu, font, line) != declined) continue;
+        if (!cr) {
+            cairo_t* c = cairo_create(back);
+            cairo_set_antialias(c, CAIRO_ANTIALIAS_NONE);
+            cr = c;
+        }
+        render(cr, 0, y, 0xffffffu, font, line, nullptr);
+    }
+    if (cr) cairo_destroy(cr);
 }
 
 }  // namespace kit_internal

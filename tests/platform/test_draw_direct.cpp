@@ -252,3 +252,54 @@ TEST_F(Direct, ShapesMatchCairo) {
 }
 
 }  // namespace
+
+// Texts are drawn from the pixels their first drawing covered: every text of every size, weight and
+// colour, at any place, on any background and through the mask must come out as cairo draws it, the
+// first time and again.
+class DirectText : public Direct {
+protected:
+    int screen_size() const override { return 200; }
+};
+
+TEST_F(DirectText, TextsMatchCairo) {
+    const char* texts[] = {"A", "Hello, World!", "  %3d.", " 123", "----", "------", "gjpqy|_^~", "W  W  W",
+                           "大当たり総数:1234", "黄：連チャン数", "左下の「貸玉」ボタンを押してください", "右打ち→",
+                           "ｱｲｳｴｵ ﾊﾝｶｸ", "残り 99", "\x83\x65\x83\x58\x83\x67",  // CP932
+                           " ", "抽選総数（ヘソ＋電チュー）:0"};
+    std::vector<int> fonts;
+    for (int i = 0; i < 10; ++i)
+        fonts.push_back(CreateFontToHandle(nullptr, 6 + static_cast<int>(rng_() % 40), static_cast<int>(rng_() % 10),
+                                           i == 9 ? 1 : -1, -1, -1, 0, -1));
+    for (int round = 0; round < 600 && failed_rounds_ < 5; ++round) {
+        int target = kit_back_buffer;
+        random_mask(rng_() % 2 == 0);
+        if (rng_() % 5 == 0) target = kit_make_canvas(60 + static_cast<int>(rng_() % 150), 90, static_cast<int>(rng_() % 2));
+        random_target(target);
+        const char* text = texts[rng_() % std::size(texts)];
+        const uint32_t color = rng_();
+        const int x = coord(260), y = coord(260);
+        const int font = rng_() % 4 == 0 ? -1 : fonts[rng_() % fonts.size()];
+        if (font < 0) {
+            kit_set_font_size(6 + static_cast<int>(rng_() % 30));
+            kit_set_font_thickness(static_cast<int>(rng_() % 10));
+        }
+        SCOPED_TRACE(testing::Message() << "\"" << text << "\" in font " << font << " at " << x << "," << y);
+        auto draw = [&] { return font < 0 ? kit_draw_text(x, y, color, "%s", text) : kit_draw_text_font(x, y, color, font, "%s", text); };
+        expect_same(target, draw, "text", round);
+        expect_same(target, draw, "text again", round);
+        const int far = rng_() % 2 ? 1 : -1;
+        expect_same(target, [&] { return kit_draw_text(far * (400 + x), y, color, "%s", text); }, "text off the screen", round);
+        if (target != kit_back_buffer) kit_delete_handle(target);
+    }
+}
+
+TEST_F(DirectText, TheConsoleMatchesCairo) {
+    auto& lines = kit_internal::kit.console_lines;
+    for (int round = 0; round < 20 && failed_rounds_ < 5; ++round) {
+        random_target(kit_back_buffer);
+        lines.clear();
+        for (int i = 0; i < 14; ++i) lines.push_back(i % 3 == 0 ? "読み込み中 " + std::to_string(rng_()) : "line " + std::to_string(i * round));
+        expect_same(kit_back_buffer, [] { kit_internal::draw_console(kit_internal::kit.back); return 0; }, "console", round);
+    }
+    lines.clear();
+}
