@@ -52,7 +52,8 @@ Scene build_scene(const std::string& mask_file) {
     kit_set_draw_target(s.board);
     kit_set_background_color(30, 90, 40);
     kit_clear_screen();
-    for (int i = 0; i < 250; ++i) kit_draw_circle(40 + (i * 37) % 950, 40 + (i * 53) % 950, 4, kit_get_color(200, 200, 210), 1);
+    for (int i = 0; i < 250; ++i)
+        kit_draw_circle(40 + (i * 37) % 950, 40 + (i * 53) % 950, 4, kit_get_color(200, 200, 210), 1);
 
     s.face = canvas(1024, 1024, 1);
     kit_set_draw_target(s.face);
@@ -127,8 +128,7 @@ void compose(const Scene& s, int frame) {
     kit_set_use_mask(0);
     // Lamps, balls in play, panels.
     for (int i = 0; i < 9; ++i) kit_draw_oval(300 + 30 * i, 760, 10, 6, kit_get_color(255, 30 * i, 0), 1);
-    for (int i = 0; i < 25; ++i)
-        kit_draw_picture((frame * 3 + i * 41) % 1000, (frame * 5 + i * 67) % 1000, s.ball, 1);
+    for (int i = 0; i < 25; ++i) kit_draw_picture((frame * 3 + i * 41) % 1000, (frame * 5 + i * 67) % 1000, s.ball, 1);
     for (int i = 0; i < 40; ++i)
         kit_draw_text(20 + (i % 4) * 250, 820 + (i / 4) * 20, kit_get_color(0, 255, 0), "%6d", frame * 7 + i);
 }

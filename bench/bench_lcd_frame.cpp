@@ -33,8 +33,8 @@ using bench::Figures;
 using bench::figures;
 using bench::thread_cpu_ms;
 
-constexpr int movie_fps = 30;          // the shipped movies' rate
-constexpr int replay_every = 300;      // flips; the shipped movie lasts 180 pictures (360 flips)
+constexpr int movie_fps = 30;      // the shipped movies' rate
+constexpr int replay_every = 300;  // flips; the shipped movie lasts 180 pictures (360 flips)
 
 int made(int handle, const char* what) {
     if (handle < 0) {
@@ -157,10 +157,10 @@ struct Series {
     void report(const char* what) const {
         const Figures a = figures(every), w = figures(with), n = figures(without);
         std::printf("%s: median %.3f ms, p99 %.3f ms, max %.3f ms\n", what, a.median, a.p99, a.max);
-        std::printf("  %zu frames with a new movie picture: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                    with.size(), w.median, w.p99, w.max);
-        std::printf("  %zu frames without:                  median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                    without.size(), n.median, n.p99, n.max);
+        std::printf("  %zu frames with a new movie picture: median %.3f ms, p99 %.3f ms, max %.3f ms\n", with.size(),
+                    w.median, w.p99, w.max);
+        std::printf("  %zu frames without:                  median %.3f ms, p99 %.3f ms, max %.3f ms\n", without.size(),
+                    n.median, n.p99, n.max);
         std::printf("  a new movie picture costs: %+.3f ms at the median, %+.3f ms at p99\n", w.median - n.median,
                     w.p99 - n.p99);
     }
@@ -180,9 +180,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_lcd_frame: the kit did not start\n");
         return 1;
     }
-    const std::string mask_file = (std::filesystem::temp_directory_path() /
-                                   ("bench_lcd_frame_mask_" + std::to_string(::time(nullptr)) + ".bmp"))
-                                      .string();
+    const std::string mask_file =
+        (std::filesystem::temp_directory_path() / ("bench_lcd_frame_mask_" + std::to_string(::time(nullptr)) + ".bmp"))
+            .string();
     const Scene scene = build_scene(movie_path, mask_file);
     std::filesystem::remove(mask_file);
 

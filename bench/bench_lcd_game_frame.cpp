@@ -49,8 +49,8 @@ using bench::figures;
 using bench::thread_cpu_ms;
 
 int frames = 1000;
-int only = 0;       // 0: every measurement
-int measured = 0;   // measurements asked for so far
+int only = 0;      // 0: every measurement
+int measured = 0;  // measurements asked for so far
 int movie = -1;
 int frame_no = 0;
 
@@ -150,8 +150,8 @@ Both measure(const std::function<void()>& setup, const std::function<void()>& wo
 
 void print(const char* what, Both b) {
     if (only != 0 && measured != only) return;
-    std::printf("  %-46s wall median %6.3f p99 %6.3f mean %6.3f | cpu median %6.3f p99 %6.3f ms\n", what,
-                b.wall.median, b.wall.p99, b.wall.mean, b.cpu.median, b.cpu.p99);
+    std::printf("  %-46s wall median %6.3f p99 %6.3f mean %6.3f | cpu median %6.3f p99 %6.3f ms\n", what, b.wall.median,
+                b.wall.p99, b.wall.mean, b.cpu.median, b.cpu.p99);
 }
 
 }  // namespace
@@ -162,8 +162,7 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if ((a == "--frames" || a == "--only") && i + 1 < argc)
             (a == "--frames" ? frames : only) = std::max(1, std::atoi(argv[++i]));
-        else
-            png = argv[i];
+        else png = argv[i];
     }
     std::filesystem::current_path(ZENTORA_DIST_DIR);
     headless::enable(0);

@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
     const double cpu_ms = 1000.0 * static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
     const double wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
     std::printf("mixer, 8 in-memory voices + 3 streams (vorbis, mp3, wav 22k), %.0f s of audio:\n", seconds);
-    std::printf("  CPU %.2f ms per second of audio (%.3f%% of one core); wall %.2f ms per second\n",
-                cpu_ms / seconds, cpu_ms / seconds / 10.0, wall_ms / seconds);
+    std::printf("  CPU %.2f ms per second of audio (%.3f%% of one core); wall %.2f ms per second\n", cpu_ms / seconds,
+                cpu_ms / seconds / 10.0, wall_ms / seconds);
     sounds.clear();
 
     // ---- 2. Memory of a streamed three-minute MP3 ----

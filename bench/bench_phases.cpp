@@ -242,9 +242,9 @@ struct BigWinCycle {
 
 struct Phase {
     std::string name;
-    std::function<void()> enter;              // once, as the phase begins
-    std::function<void()> feed;               // after every flip of the phase, before the check
-    std::function<std::string()> not_in;      // why the coming frame is not in the phase; empty: it is
+    std::function<void()> enter;          // once, as the phase begins
+    std::function<void()> feed;           // after every flip of the phase, before the check
+    std::function<std::string()> not_in;  // why the coming frame is not in the phase; empty: it is
     int frames = 0;
     int limit = 0;  // untimed frames allowed before the phase counts as unreachable
 };
@@ -261,7 +261,7 @@ std::vector<double> wall_ms, cpu_ms;
 std::vector<int> balls_seen;
 int reached_at_flip = 0;
 int64_t first_timed_ns = 0;
-std::string shots_dir;  // when set, the last timed frame of each phase is written there as a picture
+std::string shots_dir;       // when set, the last timed frame of each phase is written there as a picture
 bool print_windows = false;  // a run alone: each phase's span of the monotonic clock, for a profiler's time filter
 
 const int64_t period_ns = 1000000000 / 60;
@@ -319,8 +319,8 @@ void on_flip(int flip) {
         if (!shots_dir.empty()) {
             std::string file;
             for (char c : phases[current].name) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-            const std::string path = shots_dir + "/" + (build_test_mode ? "fast_" : "") + std::to_string(current + 1) +
-                                     "_" + file + ".png";
+            const std::string path =
+                shots_dir + "/" + (build_test_mode ? "fast_" : "") + std::to_string(current + 1) + "_" + file + ".png";
             if (!headless::save_last_frame_png(path)) fail("cannot write " + path);
         }
         if (print_windows)
@@ -388,7 +388,9 @@ std::string playing(bool history_shown) {
 
 void normal_phases(int frames) {
     const int limit = 60000;
-    phases.push_back({"idle", {}, {},
+    phases.push_back({"idle",
+                      {},
+                      {},
                       [] {
                           std::string w = plain(false);
                           if (!w.empty()) return w;
@@ -401,13 +403,13 @@ void normal_phases(int frames) {
                               return std::string("the LCD is showing something");
                           return std::string();
                       },
-                      frames, limit});
+                      frames,
+                      limit});
     phases.push_back({"spin (reels turning)", [] { right_click_handle(); }, [] { misses_only(true); },
                       [] {
                           std::string w = playing(false);
                           if (!w.empty()) return w;
-                          if (direc_state.direc_mode != direc::miss || !reels_turning())
-                              return std::string("no spin");
+                          if (direc_state.direc_mode != direc::miss || !reels_turning()) return std::string("no spin");
                           return std::string();
                       },
                       frames, limit});
@@ -429,7 +431,9 @@ void normal_phases(int frames) {
                           return std::string();
                       },
                       frames, limit});
-    phases.push_back({"movie playing", {}, [] { movie.feed(); },
+    phases.push_back({"movie playing",
+                      {},
+                      [] { movie.feed(); },
                       [] {
                           std::string w = playing(false);
                           if (!w.empty()) return w;
@@ -439,8 +443,11 @@ void normal_phases(int frames) {
                               return std::string("no movie shown");
                           return std::string();
                       },
-                      frames, limit});
-    phases.push_back({"rounds, attacker open", {}, [] { rounds.feed(); },
+                      frames,
+                      limit});
+    phases.push_back({"rounds, attacker open",
+                      {},
+                      [] { rounds.feed(); },
                       [] {
                           std::string w = playing(false);
                           if (!w.empty()) return w;
@@ -448,7 +455,8 @@ void normal_phases(int frames) {
                               return std::string("the attacker is not open in the rounds");
                           return std::string();
                       },
-                      frames, limit});
+                      frames,
+                      limit});
 }
 
 // Test level 1 starts in its editor view: F there switches fast mode on, F1 goes to the play display.
@@ -466,9 +474,12 @@ void fast_phases(int frames) {
                           press_key(kit_key::f);
                           right_click_handle();
                       },
-                      {}, [fast] { return fast(1); }, frames, limit});
-    phases.push_back({"fast mode, play display", [] { press_key(kit_key::f1); }, {}, [fast] { return fast(0); },
-                      frames, limit});
+                      {},
+                      [fast] { return fast(1); },
+                      frames,
+                      limit});
+    phases.push_back(
+        {"fast mode, play display", [] { press_key(kit_key::f1); }, {}, [fast] { return fast(0); }, frames, limit});
 }
 
 // ---- Start to title ------------------------------------------------------------------------------
@@ -567,9 +578,10 @@ void measure_title(const char* self, int runs) {
     const Figures a = figures(total), m = figures(to_main), f = figures(to_first), l = figures(loading);
     std::printf("start to title's first frame, %d runs: median %.1f ms, max %.1f ms (first run %.1f ms)\n", runs,
                 a.median, a.max, total[0]);
-    std::printf("  of which (medians): exec to main %.1f, main to first frame (kit start) %.1f, "
-                "first frame to title (loading, title drawn) %.1f ms\n",
-                m.median, f.median, l.median);
+    std::printf(
+        "  of which (medians): exec to main %.1f, main to first frame (kit start) %.1f, "
+        "first frame to title (loading, title drawn) %.1f ms\n",
+        m.median, f.median, l.median);
 }
 
 int pin(int cpu) {
@@ -606,7 +618,7 @@ int main(int argc, char** argv) {
     // A run alone, for a profiler: bench_phases --child normal|fast [--frames N] [--phases K] runs the
     // first K phases of that run, unpinned, and prints their rows, and on stderr each phase's span of
     // the monotonic clock and every timed frame's (perf record -k CLOCK_MONOTONIC, then perf script
-// --time START,END, or the frames' spans to keep only the timed frames' samples).
+    // --time START,END, or the frames' spans to keep only the timed frames' samples).
     if (!child.empty()) {
         shots_dir = shots;
         return run_child(child, frames, fd, phase_count);

@@ -5,45 +5,45 @@
 #include <cstdint>
 
 struct asset_pic_t {
-    int32_t pic_back;             // board background, baked into the board canvases
-    int32_t pic_base;             // board face over the board canvas
-    int32_t pic_ekisyo;           // LCD background in normal play
-    int32_t pic_direc_migiuchi;   // LCD background in the announcement and the rounds
-    int32_t pic_direc_hidari;     // LCD background after the ST
-    int32_t pic_stmode;           // LCD background during the right-shoot period
-    int32_t pic_black;            // LCD base when no movie shows
-    int32_t pic_attack_a;         // attacker closed
-    int32_t pic_attack_b;         // attacker open, front part
-    int32_t pic_attack_c;         // attacker open
-    int32_t pic_dentyu00;         // electric tulip, wing steps 0..3
+    int32_t pic_back;            // board background, baked into the board canvases
+    int32_t pic_base;            // board face over the board canvas
+    int32_t pic_ekisyo;          // LCD background in normal play
+    int32_t pic_direc_migiuchi;  // LCD background in the announcement and the rounds
+    int32_t pic_direc_hidari;    // LCD background after the ST
+    int32_t pic_stmode;          // LCD background during the right-shoot period
+    int32_t pic_black;           // LCD base when no movie shows
+    int32_t pic_attack_a;        // attacker closed
+    int32_t pic_attack_b;        // attacker open, front part
+    int32_t pic_attack_c;        // attacker open
+    int32_t pic_dentyu00;        // electric tulip, wing steps 0..3
     int32_t pic_dentyu15;
     int32_t pic_dentyu30;
     int32_t pic_dentyu45;
-    int32_t pic_heso;             // start pocket
-    int32_t pic_wakushita;        // lower frame
-    int32_t pic_yoko[13];         // gimmick sheets YOKO102..YOKO1014, read only to cut the pieces
-    int32_t pic_no[10];           // reel digits, indexed by the digit 1..9; slot 0 stays 0
+    int32_t pic_heso;       // start pocket
+    int32_t pic_wakushita;  // lower frame
+    int32_t pic_yoko[13];   // gimmick sheets YOKO102..YOKO1014, read only to cut the pieces
+    int32_t pic_no[10];     // reel digits, indexed by the digit 1..9; slot 0 stays 0
     int32_t pic_nail;
-    int32_t pic_ball;             // drawn at (x-11, y-11)
-    int32_t mask_handle;          // the mask picture, copied once into the mask screen
+    int32_t pic_ball;     // drawn at (x-11, y-11)
+    int32_t mask_handle;  // the mask picture, copied once into the mask screen
 };
 extern asset_pic_t asset_pic;
 
 struct asset_yaku_t {
-    int32_t yaku_p1010;           // the bar (660x38)
+    int32_t yaku_p1010;                                      // the bar (660x38)
     int32_t yaku_p1012, yaku_p1013, yaku_p1011, yaku_p1014;  // centre pictures (222x222)
-    int32_t yaku_screen1;         // canvas 222x222
-    int32_t yaku_p108, yaku_p106, yaku_p109;                  // middle pictures (304x100)
-    int32_t yaku_screen2;         // canvas 304x100
-    int32_t yaku_p102, yaku_p103; // side pieces (200x400)
-    int32_t yaku_screen3;         // canvas 200x400, made at start-up; never drawn: side pieces come from their sheets
+    int32_t yaku_screen1;                                    // canvas 222x222
+    int32_t yaku_p108, yaku_p106, yaku_p109;                 // middle pictures (304x100)
+    int32_t yaku_screen2;                                    // canvas 304x100
+    int32_t yaku_p102, yaku_p103;                            // side pieces (200x400)
+    int32_t yaku_screen3;  // canvas 200x400, made at start-up; never drawn: side pieces come from their sheets
 };
 extern asset_yaku_t asset_yaku;
 
 struct asset_sound_t {
-    int32_t se_horyu[10];         // a result enters a reserve queue: [0] miss, [1] medium, [2] big
-    int32_t se_game[10];          // [1] attacker entry, [2] shoot right, [3] back to the left
-    int32_t bgm_list[10];         // [2] ST, [3] [4] [7] round songs; streamed
+    int32_t se_horyu[10];  // a result enters a reserve queue: [0] miss, [1] medium, [2] big
+    int32_t se_game[10];   // [1] attacker entry, [2] shoot right, [3] back to the left
+    int32_t bgm_list[10];  // [2] ST, [3] [4] [7] round songs; streamed
 };
 extern asset_sound_t asset_sound;
 

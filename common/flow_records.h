@@ -9,7 +9,7 @@ namespace direc {
 enum mode : int32_t {
     idle = 0,
     miss = 1,
-    medium_win = 2,     // also the win end of every win taken from the start pocket or the ST end drain
+    medium_win = 2,  // also the win end of every win taken from the start pocket or the ST end drain
     big_win = 3,
     rounds = 4,
     st_start = 6,
@@ -17,7 +17,7 @@ enum mode : int32_t {
     st_miss = 8,
     announcement = 10,
     st_over = 11,
-    st_medium_win = 12, // also the win end of every win taken in the ST
+    st_medium_win = 12,  // also the win end of every win taken in the ST
     st_big_win = 13,
 };
 }  // namespace direc
@@ -50,7 +50,7 @@ extern play_counters_t play_counters;
 
 constexpr int rireki_rows = 160;
 
-struct rireki_table_t {                     // row 0 the newest chain
+struct rireki_table_t {                      // row 0 the newest chain
     int32_t rireki_renchan[rireki_rows];     // wins of the chain; -1 an empty row
     int32_t rireki_hatsuatari[rireki_rows];  // spins to its first win
     int32_t rireki_toshigaku[rireki_rows];   // yen invested at its latest win

@@ -13,9 +13,7 @@ namespace {
 uint32_t rand_seed_state = 1;
 
 // The big font's size for the screen: screen_w / 1024 x 32 in single precision, truncated.
-int32_t big_font_size() {
-    return static_cast<int32_t>(static_cast<float>(game_settings.screen_w) / 1024.0f * 32.0f);
-}
+int32_t big_font_size() { return static_cast<int32_t>(static_cast<float>(game_settings.screen_w) / 1024.0f * 32.0f); }
 }  // namespace
 
 void release_sequence() {
@@ -51,8 +49,7 @@ void disp_message(const char* text) {
     kit_set_background_color(0, 0, 0);
     kit_clear_screen();
     // Through "%s": the text is shown as it is, a '%' in it included.
-    kit_draw_text_font(x, y, static_cast<uint32_t>(game_settings.color_white), game_settings.font_big,
-                       "%s", text);
+    kit_draw_text_font(x, y, static_cast<uint32_t>(game_settings.color_white), game_settings.font_big, "%s", text);
     kit_flip_screen();
     if (kit_process_messages() != 0) error_exit(90);
 }

@@ -22,8 +22,8 @@ struct game_settings_t {
 extern game_settings_t game_settings;
 
 struct file_buffers_t {
-    char current_dir[264];   // the start folder, read with a bound of 260
-    char file_dir[264];      // starting folder of a file dialog
-    char file_name[264];     // the stage, screen picture or script file in hand
+    char current_dir[264];  // the start folder, read with a bound of 260
+    char file_dir[264];     // starting folder of a file dialog
+    char file_name[264];    // the stage, screen picture or script file in hand
 };
 extern file_buffers_t file_buffers;

@@ -202,7 +202,6 @@ void yaku_update() {
         draw_yaku(3);
         break;
     }
-    default:
-        error_exit(63);
+    default: error_exit(63);
     }
 }

@@ -16,8 +16,8 @@ kvq_parse_t kvq_parse;
 namespace {
 
 const char* const script_paths[script_type_count] = {
-    "data\\hazure.kvq",    "data\\tyuatari.kvq",    "data\\ooatari.kvq",    "data\\st_hazure.kvq",
-    "data\\st_start.kvq",  "data\\st_tyuatari.kvq", "data\\st_ooatari.kvq",
+    "data\\hazure.kvq",   "data\\tyuatari.kvq",    "data\\ooatari.kvq",    "data\\st_hazure.kvq",
+    "data\\st_start.kvq", "data\\st_tyuatari.kvq", "data\\st_ooatari.kvq",
 };
 
 constexpr int32_t line_limit = 1000;
@@ -36,18 +36,30 @@ struct keyword_t {
 
 // In code order; END is compared before these.
 const keyword_t keywords[] = {
-    {"DISPPIC1", code_disppic1, args_picture},    {"PLAYSOUND", code_playsound, args_sound},
-    {"WAIT", code_wait, args_ms},                 {"STOPSOUND", code_stopsound, args_none},
-    {"WAITSOUND", code_waitsound, args_none},     {"NUM_OFF", code_num_off, args_none},
-    {"NUM_ON", code_num_on, args_rule},           {"NUM_TURN_OFF", code_num_turn_off, args_none},
-    {"NUM_TURN_ON", code_num_turn_on, args_rule}, {"NUM_DISP_OFF", code_num_disp_off, args_none},
-    {"DISP_OFF1", code_disp_off1, args_none},     {"NUM_ON2", code_num_on2, args_rule},
-    {"NUM_ON3", code_num_on3, args_rule},         {"NUM_DISP_ON", code_num_disp_on, args_none},
-    {"NUM_ON4", code_num_on4, args_none},         {"PLAY_RAND", code_play_rand, args_none},
-    {"NUM_TURN_ON2", code_num_turn_on2, args_rule}, {"YAKU_ON", code_yaku_on, args_none},
-    {"WAITYAKU", code_waityaku, args_none},       {"NUM_TURN_ON3", code_num_turn_on3, args_none},
-    {"PLAY_MOVIE", code_play_movie, args_movie},  {"STOP_MOVIE", code_stop_movie, args_none},
-    {"DISPPIC2", code_disppic2, args_picture},    {"WAITBUTTON", code_waitbutton, args_ms},
+    {"DISPPIC1", code_disppic1, args_picture},
+    {"PLAYSOUND", code_playsound, args_sound},
+    {"WAIT", code_wait, args_ms},
+    {"STOPSOUND", code_stopsound, args_none},
+    {"WAITSOUND", code_waitsound, args_none},
+    {"NUM_OFF", code_num_off, args_none},
+    {"NUM_ON", code_num_on, args_rule},
+    {"NUM_TURN_OFF", code_num_turn_off, args_none},
+    {"NUM_TURN_ON", code_num_turn_on, args_rule},
+    {"NUM_DISP_OFF", code_num_disp_off, args_none},
+    {"DISP_OFF1", code_disp_off1, args_none},
+    {"NUM_ON2", code_num_on2, args_rule},
+    {"NUM_ON3", code_num_on3, args_rule},
+    {"NUM_DISP_ON", code_num_disp_on, args_none},
+    {"NUM_ON4", code_num_on4, args_none},
+    {"PLAY_RAND", code_play_rand, args_none},
+    {"NUM_TURN_ON2", code_num_turn_on2, args_rule},
+    {"YAKU_ON", code_yaku_on, args_none},
+    {"WAITYAKU", code_waityaku, args_none},
+    {"NUM_TURN_ON3", code_num_turn_on3, args_none},
+    {"PLAY_MOVIE", code_play_movie, args_movie},
+    {"STOP_MOVIE", code_stop_movie, args_none},
+    {"DISPPIC2", code_disppic2, args_picture},
+    {"WAITBUTTON", code_waitbutton, args_ms},
     {"DISP_OFF2", code_disp_off2, args_none},
 };
 
@@ -79,8 +91,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 const char* read_arguments(arg_kind args, int32_t block, int32_t slot, int32_t& pos) {
     const char* const name = script_data[script_state.script_type_num].filename[block][slot];
     switch (args) {
-    case args_none:
-        return nullptr;
+    case args_none: return nullptr;
     case args_rule: {
         if (kvq_skip_space(pos) < 0) return msg_rule;
         const int32_t n = kvq_read_number(pos);
@@ -161,13 +172,9 @@ int32_t file_check(const char* name) {
 
 void set_script_kakuritsu(int32_t block, int32_t weight) { current_tables(74).kakuritsu[block] = weight; }
 
-void set_script_command(int32_t block, int32_t slot, int32_t code) {
-    current_tables(75).command[block][slot] = code;
-}
+void set_script_command(int32_t block, int32_t slot, int32_t code) { current_tables(75).command[block][slot] = code; }
 
-void set_script_value(int32_t block, int32_t slot, int32_t value) {
-    current_tables(76).value[block][slot] = value;
-}
+void set_script_value(int32_t block, int32_t slot, int32_t value) { current_tables(76).value[block][slot] = value; }
 
 void set_script_filename(int32_t block, int32_t slot, const char* name) {
     char* const dest = current_tables(77).filename[block][slot];
@@ -178,9 +185,7 @@ int32_t get_script_command() {
     return current_tables(80).command[script_state.script_blocknum][script_state.script_line];
 }
 
-int32_t get_script_value() {
-    return current_tables(81).value[script_state.script_blocknum][script_state.script_line];
-}
+int32_t get_script_value() { return current_tables(81).value[script_state.script_blocknum][script_state.script_line]; }
 
 const char* get_script_filename(int32_t block, int32_t slot) { return current_tables(82).filename[block][slot]; }
 
@@ -188,11 +193,11 @@ namespace {
 
 // The reading state of one script_load call.
 struct load_state {
-    int32_t block = 0;        // block being filled or to be opened next, 0..99
-    int32_t slot = 0;         // next slot of the current block, 0..99
-    int64_t weight_sum = 0;   // wide, so that no set of weights can wrap round to 100
-    int32_t in_block = 0;     // 0 outside a block, 1 inside
-    int32_t line_count = 0;   // lines read before the current one
+    int32_t block = 0;       // block being filled or to be opened next, 0..99
+    int32_t slot = 0;        // next slot of the current block, 0..99
+    int64_t weight_sum = 0;  // wide, so that no set of weights can wrap round to 100
+    int32_t in_block = 0;    // 0 outside a block, 1 inside
+    int32_t line_count = 0;  // lines read before the current one
     bool failed = false;
 };
 

@@ -50,9 +50,9 @@ enum script_code : int32_t {
 // The tables of one script type. Blocks and slots 100 and 101 are never written, so slot 100 of every
 // block reads as code 0 and a block that filled all its slots still ends.
 struct script_data_t {
-    int32_t kakuritsu[102];                  // weight of each block (its chance in 100), 0 unused
-    int32_t command[102][102];               // code 0..25 by block and slot
-    int32_t value[102][102];                 // the number argument: mode, ms or rule n
+    int32_t kakuritsu[102];                     // weight of each block (its chance in 100), 0 unused
+    int32_t command[102][102];                  // code 0..25 by block and slot
+    int32_t value[102][102];                    // the number argument: mode, ms or rule n
     char filename[102][102][script_name_size];  // the file argument, at most 259 bytes, terminated
 };
 // One instance per script type, in static storage (about 2.7 MB each).

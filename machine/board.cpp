@@ -111,8 +111,8 @@ int32_t stage_load() {
     } else {
         set_dialog_folder("\\data");
         if (kit_process_messages() != 0) error_exit(90);
-        OPENFILENAMEA ofn = stage_dialog_record("読み込むステージファイルを選択してください",
-                                                OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR);
+        OPENFILENAMEA ofn =
+            stage_dialog_record("読み込むステージファイルを選択してください", OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR);
         if (stage_open_dialog(&ofn) == 0) {
             show_for_a_while("Canceled");
             return -1;
@@ -149,8 +149,8 @@ int32_t stage_load() {
 void stage_save() {
     file_buffers.file_name[0] = '\0';
     set_dialog_folder("\\user_stage");
-    OPENFILENAMEA ofn = stage_dialog_record("保存するステージファイルを選択してください",
-                                            OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR);
+    OPENFILENAMEA ofn =
+        stage_dialog_record("保存するステージファイルを選択してください", OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR);
     if (stage_save_dialog(&ofn) == 0) {
         show_for_a_while("Canceled");
         return;

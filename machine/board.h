@@ -37,7 +37,7 @@ struct gate_table_t {
     int32_t gate_y1[gate_slots];
     int32_t gate_x2[gate_slots];  // bottom right, screen pixels
     int32_t gate_y2[gate_slots];
-    float gate_speed[gate_slots]; // horizontal speed limit, pixels per sub-step; below 0: not in use
+    float gate_speed[gate_slots];  // horizontal speed limit, pixels per sub-step; below 0: not in use
 };
 extern gate_table_t gate_table;
 

@@ -43,11 +43,11 @@ void chusen(int32_t kind, int32_t& num, int32_t* list) {
 
 uint32_t lamp_color(int32_t value, int32_t error_code) {
     switch (value) {
-        case 0: return kit_get_color(128, 128, 128);
-        case 1: return kit_get_color(0, 127, 255);
-        case 2: return kit_get_color(0, 255, 0);
-        case 3: return kit_get_color(255, 0, 0);
-        default: error_exit(error_code);
+    case 0: return kit_get_color(128, 128, 128);
+    case 1: return kit_get_color(0, 127, 255);
+    case 2: return kit_get_color(0, 255, 0);
+    case 3: return kit_get_color(255, 0, 0);
+    default: error_exit(error_code);
     }
 }
 

@@ -127,8 +127,8 @@ void hit_wall(int32_t i) {
     int32_t chosen = -1;
     for (int c = 0; c < wall_slots; ++c) {
         if (wall_table.wall_r[c] <= 0) continue;
-        const float d = fsqrt(sq_dist(x, y, static_cast<float>(wall_table.wall_x[c]),
-                                      static_cast<float>(wall_table.wall_y[c])));
+        const float d =
+            fsqrt(sq_dist(x, y, static_cast<float>(wall_table.wall_x[c]), static_cast<float>(wall_table.wall_y[c])));
         const float e = std::fabs(static_cast<float>(wall_table.wall_r[c]) - d);
         if (e < best) {
             best = e;
@@ -147,12 +147,9 @@ void hit_wall(int32_t i) {
     if (ball_table.ball_hit_kind[i] == 1 && ball_table.ball_hit_no[i] == chosen) return;
 
     const Bounce b = bounce_terms(vx, vy, dx, dy);
-    if (d > r)
-        vx = x > cx ? b.bx + b.kx : b.bx - b.kx;
-    else if (d < r)
-        vx = x > cx ? b.bx - b.kx : b.bx + b.kx;
-    else
-        vx = b.bx;
+    if (d > r) vx = x > cx ? b.bx + b.kx : b.bx - b.kx;
+    else if (d < r) vx = x > cx ? b.bx - b.kx : b.bx + b.kx;
+    else vx = b.bx;
     vy = b.by + b.ky;
     vx = clamp_vel(vx);
     vy = clamp_vel(vy);

@@ -69,10 +69,10 @@ void dentyu_update() {
 void draw_dentyu() {
     int pic = asset_pic.pic_dentyu45;
     switch (dentyu_state.dentyu_step) {
-        case 0: pic = asset_pic.pic_dentyu00; break;
-        case 1: pic = asset_pic.pic_dentyu15; break;
-        case 2: pic = asset_pic.pic_dentyu30; break;
-        default: break;
+    case 0: pic = asset_pic.pic_dentyu00; break;
+    case 1: pic = asset_pic.pic_dentyu15; break;
+    case 2: pic = asset_pic.pic_dentyu30; break;
+    default: break;
     }
     kit_draw_picture(board::tulip_at.x, board::tulip_at.y, pic, 1);
     if (game_settings.disp_mode != 0) {

@@ -37,17 +37,17 @@ struct Voice {
     int channels = 1;
 
     // Control, guarded by the mixer's control lock.
-    bool active = false;     // in the mixer's list: it sounds
+    bool active = false;  // in the mixer's list: it sounds
     bool loop = false;
-    bool restart = true;     // the mixer goes back to the first frame before its next output
-    bool finished = false;   // it reached its end; a later play starts it from the top
-    uint64_t gen = 0;        // bumped by every play and stop, so a late end report is ignored
+    bool restart = true;    // the mixer goes back to the first frame before its next output
+    bool finished = false;  // it reached its end; a later play starts it from the top
+    uint64_t gen = 0;       // bumped by every play and stop, so a late end report is ignored
     uint64_t started_seq = 0;
     float gain_l = 1.0f, gain_r = 1.0f;
 
     // Decoding position: touched only by the mixer.
     long mem_pos = 0;
-    double frac = 0.0;       // position between frames a and b, 0..1
+    double frac = 0.0;  // position between frames a and b, 0..1
     float a[2] = {}, b[2] = {};
     bool primed = false;
     std::vector<float> buf;  // streamed voices: decoded frames not yet used

@@ -20,13 +20,13 @@ using kit_internal::kit;
 struct HeadlessState {
     bool enabled = false;
     uint32_t clock_start = 0;
-    uint64_t clock_x60 = 0;          // virtual time since enable() in 1/60 ms, so 60 flips make 1000 ms exactly
-    uint64_t samples_pulled = 0;     // mixer frames rendered since enable()
+    uint64_t clock_x60 = 0;       // virtual time since enable() in 1/60 ms, so 60 flips make 1000 ms exactly
+    uint64_t samples_pulled = 0;  // mixer frames rendered since enable()
     bool running = false;
     int flips = 0;
-    std::vector<Event> events;       // ordered by flip, stable
+    std::vector<Event> events;  // ordered by flip, stable
     size_t next_event = 0;
-    std::vector<uint32_t> frame;     // 0x00RRGGBB
+    std::vector<uint32_t> frame;  // 0x00RRGGBB
     int frame_w = 0, frame_h = 0;
     std::function<void(int)> hook;
     std::vector<float> mix_scratch;
@@ -276,8 +276,6 @@ bool save_last_frame_png(const std::string& path) {
 std::vector<std::string> console_lines() { return kit.console_lines; }
 uint32_t clock_ms() { return virtual_ms(); }
 
-void advance_clock(uint32_t ms) {
-    advance_x60(static_cast<uint64_t>(ms) * 60);
-}
+void advance_clock(uint32_t ms) { advance_x60(static_cast<uint64_t>(ms) * 60); }
 
 }  // namespace headless

@@ -37,7 +37,8 @@ public:
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
         // Without a display SDL falls back to a window nobody can see; that is no start unless asked for.
         const char* driver = SDL_GetCurrentVideoDriver();
-        const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+        const bool invisible =
+            driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
         if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
             SDL_Quit();
             return false;
@@ -262,8 +263,8 @@ private:
 
         // vsync paces only where the display really runs at 60 Hz; elsewhere our own clock does.
         SDL_DisplayMode mode;
-        bool display_60 = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
-                          mode.refresh_rate == 60;
+        bool display_60 =
+            SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate == 60;
         use_vsync_ = display_60;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         renderer_ = SDL_CreateRenderer(window_, -1, use_vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -356,11 +357,11 @@ private:
     bool use_vsync_ = false;
     int fast_frames_ = 0;
     steady::time_point next_frame_;
-    uint64_t presents_ = 0;               // frames presented since start()
+    uint64_t presents_ = 0;  // frames presented since start()
     int pumps_since_present_ = 0;
-    bool release_held_[256] = {};         // released, but not yet seen down by a read
-    bool pressed_now_[256] = {};          // went down in the pump under way
-    uint64_t key_down_at_[256] = {};      // presents_ when the key last went down
+    bool release_held_[256] = {};     // released, but not yet seen down by a read
+    bool pressed_now_[256] = {};      // went down in the pump under way
+    uint64_t key_down_at_[256] = {};  // presents_ when the key last went down
     int buttons_release_held_ = 0;
     uint64_t button_down_at_[3] = {};
 };

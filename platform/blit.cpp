@@ -6,7 +6,6 @@
 
 #include <cairo.h>
 
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

@@ -133,9 +133,7 @@ errno_t fopen_s(FILE** f, const char* path, const char* mode) {
 
 namespace {
 
-bool is_space(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // The input with a count of the characters taken, for %n and for "nothing converted yet".
 struct Input {
@@ -154,7 +152,8 @@ struct Input {
     // Skips white space; false at the end of the input.
     bool skip_space() {
         int c;
-        do c = get(); while (c != EOF && is_space(c));
+        do c = get();
+        while (c != EOF && is_space(c));
         if (c == EOF) return false;
         unget(c);
         return true;
@@ -358,15 +357,15 @@ const char* parse_scanset(const char* fmt, bool set[256]) {
 
 void store_integer(va_list& ap, Size size, uint64_t v) {
     switch (size) {
-        case Size::hh: *va_arg(ap, signed char*) = static_cast<signed char>(v); break;
-        case Size::h: *va_arg(ap, short*) = static_cast<short>(v); break;
-        case Size::l: *va_arg(ap, long*) = static_cast<long>(v); break;
-        case Size::ll:
-        case Size::L: *va_arg(ap, long long*) = static_cast<long long>(v); break;
-        case Size::z: *va_arg(ap, size_t*) = static_cast<size_t>(v); break;
-        case Size::j: *va_arg(ap, intmax_t*) = static_cast<intmax_t>(v); break;
-        case Size::t: *va_arg(ap, ptrdiff_t*) = static_cast<ptrdiff_t>(v); break;
-        case Size::none: *va_arg(ap, int*) = static_cast<int>(static_cast<uint32_t>(v)); break;
+    case Size::hh: *va_arg(ap, signed char*) = static_cast<signed char>(v); break;
+    case Size::h: *va_arg(ap, short*) = static_cast<short>(v); break;
+    case Size::l: *va_arg(ap, long*) = static_cast<long>(v); break;
+    case Size::ll:
+    case Size::L: *va_arg(ap, long long*) = static_cast<long long>(v); break;
+    case Size::z: *va_arg(ap, size_t*) = static_cast<size_t>(v); break;
+    case Size::j: *va_arg(ap, intmax_t*) = static_cast<intmax_t>(v); break;
+    case Size::t: *va_arg(ap, ptrdiff_t*) = static_cast<ptrdiff_t>(v); break;
+    case Size::none: *va_arg(ap, int*) = static_cast<int>(static_cast<uint32_t>(v)); break;
     }
 }
 
@@ -407,15 +406,34 @@ int fscanf_s(FILE* f, const char* fmt, ...) {
         long width = 0;
         while (*p >= '0' && *p <= '9') width = width * 10 + (*p++ - '0');
         Size size = Size::none;
-        if (p[0] == 'h' && p[1] == 'h') { size = Size::hh; p += 2; }
-        else if (p[0] == 'h') { size = Size::h; ++p; }
-        else if (p[0] == 'l' && p[1] == 'l') { size = Size::ll; p += 2; }
-        else if (p[0] == 'l') { size = Size::l; ++p; }
-        else if (p[0] == 'L') { size = Size::L; ++p; }
-        else if (p[0] == 'z') { size = Size::z; ++p; }
-        else if (p[0] == 'j') { size = Size::j; ++p; }
-        else if (p[0] == 't') { size = Size::t; ++p; }
-        else if (p[0] == 'I' && p[1] == '6' && p[2] == '4') { size = Size::ll; p += 3; }
+        if (p[0] == 'h' && p[1] == 'h') {
+            size = Size::hh;
+            p += 2;
+        } else if (p[0] == 'h') {
+            size = Size::h;
+            ++p;
+        } else if (p[0] == 'l' && p[1] == 'l') {
+            size = Size::ll;
+            p += 2;
+        } else if (p[0] == 'l') {
+            size = Size::l;
+            ++p;
+        } else if (p[0] == 'L') {
+            size = Size::L;
+            ++p;
+        } else if (p[0] == 'z') {
+            size = Size::z;
+            ++p;
+        } else if (p[0] == 'j') {
+            size = Size::j;
+            ++p;
+        } else if (p[0] == 't') {
+            size = Size::t;
+            ++p;
+        } else if (p[0] == 'I' && p[1] == '6' && p[2] == '4') {
+            size = Size::ll;
+            p += 3;
+        }
         const char conv = *p;
         if (!conv) break;
 
@@ -426,97 +444,111 @@ int fscanf_s(FILE* f, const char* fmt, ...) {
             }
         }
         switch (conv) {
-            case '%': {
-                int c = in.get();
-                if (c != '%') {
-                    in.unget(c);
-                    result = c == EOF ? input_failure() : assigned;
-                }
+        case '%': {
+            int c = in.get();
+            if (c != '%') {
+                in.unget(c);
+                result = c == EOF ? input_failure() : assigned;
+            }
+            break;
+        }
+        case 'n':
+            if (!suppress) store_integer(ap, size, static_cast<uint64_t>(in.taken));
+            break;
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o': {
+            int base = conv == 'd' || conv == 'u' ? 10 : conv == 'i' ? 0 : conv == 'o' ? 8 : 16;
+            uint64_t v;
+            if (!read_integer(in, width, base, &v)) {
+                result = assigned;
                 break;
             }
-            case 'n':
-                if (!suppress) store_integer(ap, size, static_cast<uint64_t>(in.taken));
-                break;
-            case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': {
-                int base = conv == 'd' || conv == 'u' ? 10 : conv == 'i' ? 0 : conv == 'o' ? 8 : 16;
-                uint64_t v;
-                if (!read_integer(in, width, base, &v)) {
-                    result = assigned;
-                    break;
-                }
-                converted = true;
-                if (!suppress) {
-                    store_integer(ap, size, v);
-                    ++assigned;
-                }
-                break;
-            }
-            case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': {
-                std::string text;
-                if (!read_float_text(in, width, &text)) {
-                    result = assigned;
-                    break;
-                }
-                converted = true;
-                if (!suppress) {
-                    if (size == Size::l) *va_arg(ap, double*) = std::strtod(text.c_str(), nullptr);
-                    else if (size == Size::L) *va_arg(ap, long double*) = std::strtold(text.c_str(), nullptr);
-                    else *va_arg(ap, float*) = std::strtof(text.c_str(), nullptr);
-                    ++assigned;
-                }
-                break;
-            }
-            case 's': case 'c': case '[': {
-                bool set[256];
-                if (conv == '[') {
-                    p = parse_scanset(p + 1, set) - 1;
-                } else if (conv == 's') {
-                    for (int i = 0; i < 256; ++i) set[i] = i != 0 && !is_space(i);
-                }
-                char* dest = nullptr;
-                size_t room = 0;
-                if (!suppress) {
-                    dest = va_arg(ap, char*);
-                    room = va_arg(ap, unsigned int);
-                }
-                const long limit = width > 0 ? width : (conv == 'c' ? 1 : -1);
-                // The field is read whole even when it does not fit, so that the input stands after it.
-                size_t n = 0;
-                bool fits = true;
-                const size_t need_terminator = conv == 'c' ? 0 : 1;
-                while (limit < 0 || static_cast<long>(n) < limit) {
-                    int c = in.get();
-                    if (c == EOF) break;
-                    if (conv != 'c' && !set[c]) {
-                        in.unget(c);
-                        break;
-                    }
-                    if (dest && fits) {
-                        if (n + need_terminator < room) dest[n] = static_cast<char>(c);
-                        else fits = false;
-                    }
-                    ++n;
-                }
-                if (n == 0) {
-                    if (dest && room > 0) dest[0] = 0;
-                    result = feof(f) ? input_failure() : assigned;
-                    break;
-                }
-                converted = true;
-                if (conv == 'c' && limit >= 0 && static_cast<long>(n) < limit) fits = false;  // cut by the end
-                if (!dest) break;
-                if (!fits) {
-                    if (room > 0) dest[0] = 0;
-                    result = assigned;
-                    break;
-                }
-                if (conv != 'c') dest[n] = 0;
+            converted = true;
+            if (!suppress) {
+                store_integer(ap, size, v);
                 ++assigned;
+            }
+            break;
+        }
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A': {
+            std::string text;
+            if (!read_float_text(in, width, &text)) {
+                result = assigned;
                 break;
             }
-            default:
-                result = assigned;  // an unknown conversion ends the scan as a mismatch
+            converted = true;
+            if (!suppress) {
+                if (size == Size::l) *va_arg(ap, double*) = std::strtod(text.c_str(), nullptr);
+                else if (size == Size::L) *va_arg(ap, long double*) = std::strtold(text.c_str(), nullptr);
+                else *va_arg(ap, float*) = std::strtof(text.c_str(), nullptr);
+                ++assigned;
+            }
+            break;
+        }
+        case 's':
+        case 'c':
+        case '[': {
+            bool set[256];
+            if (conv == '[') {
+                p = parse_scanset(p + 1, set) - 1;
+            } else if (conv == 's') {
+                for (int i = 0; i < 256; ++i) set[i] = i != 0 && !is_space(i);
+            }
+            char* dest = nullptr;
+            size_t room = 0;
+            if (!suppress) {
+                dest = va_arg(ap, char*);
+                room = va_arg(ap, unsigned int);
+            }
+            const long limit = width > 0 ? width : (conv == 'c' ? 1 : -1);
+            // The field is read whole even when it does not fit, so that the input stands after it.
+            size_t n = 0;
+            bool fits = true;
+            const size_t need_terminator = conv == 'c' ? 0 : 1;
+            while (limit < 0 || static_cast<long>(n) < limit) {
+                int c = in.get();
+                if (c == EOF) break;
+                if (conv != 'c' && !set[c]) {
+                    in.unget(c);
+                    break;
+                }
+                if (dest && fits) {
+                    if (n + need_terminator < room) dest[n] = static_cast<char>(c);
+                    else fits = false;
+                }
+                ++n;
+            }
+            if (n == 0) {
+                if (dest && room > 0) dest[0] = 0;
+                result = feof(f) ? input_failure() : assigned;
                 break;
+            }
+            converted = true;
+            if (conv == 'c' && limit >= 0 && static_cast<long>(n) < limit) fits = false;  // cut by the end
+            if (!dest) break;
+            if (!fits) {
+                if (room > 0) dest[0] = 0;
+                result = assigned;
+                break;
+            }
+            if (conv != 'c') dest[n] = 0;
+            ++assigned;
+            break;
+        }
+        default:
+            result = assigned;  // an unknown conversion ends the scan as a mismatch
+            break;
         }
     }
     va_end(ap);

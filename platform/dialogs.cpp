@@ -38,13 +38,13 @@ struct Dialog {
     OPENFILENAMEA* ofn = nullptr;
     bool save = false;
     std::string title, folder_shown, filter_shown;
-    std::string folder_disk;             // the starting folder resolved on disk
-    std::vector<std::string> patterns;   // of the active filter; empty: every file
-    std::vector<std::string> files;      // matching names, sorted
+    std::string folder_disk;            // the starting folder resolved on disk
+    std::vector<std::string> patterns;  // of the active filter; empty: every file
+    std::vector<std::string> files;     // matching names, sorted
     int selected = -1, top = 0;
-    std::string name;                    // the name field, UTF-8
-    std::string status;                  // a line under the name field
-    bool confirming = false;             // the replace question is up
+    std::string name;         // the name field, UTF-8
+    std::string status;       // a line under the name field
+    bool confirming = false;  // the replace question is up
     int font = -1;
     int last_click_row = -1, last_click_frame = -100;
 };
@@ -278,9 +278,9 @@ BOOL run_dialog(OPENFILENAMEA* ofn, bool save) {
     // The game's frame and drawing state, put back when the dialog ends.
     const int old_target = kit.draw_target;
     const bool old_mask = kit.use_mask;
-    cairo_surface_t* saved = cairo_surface_create_similar_image(
-        kit.back, CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(kit.back),
-        cairo_image_surface_get_height(kit.back));
+    cairo_surface_t* saved =
+        cairo_surface_create_similar_image(kit.back, CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(kit.back),
+                                           cairo_image_surface_get_height(kit.back));
     {
         cairo_t* cr = cairo_create(saved);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

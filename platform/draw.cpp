@@ -76,9 +76,7 @@ Box intersect(Box a, Box b) {
     return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
 }
 
-int clamp_int(int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30));
-}
+int clamp_int(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30)); }
 
 Box target_bounds(cairo_t* cr) {
     cairo_surface_t* s = cairo_get_target(cr);
@@ -86,16 +84,13 @@ Box target_bounds(cairo_t* cr) {
 }
 
 void set_color(cairo_t* cr, uint32_t color) {
-    cairo_set_source_rgb(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0,
-                         (color & 0xff) / 255.0);
+    cairo_set_source_rgb(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0, (color & 0xff) / 255.0);
 }
 
 // Paints the current source inside the current clip, through the mask when masking applies.
 void paint_masked(cairo_t* cr, cairo_surface_t* mask) {
-    if (mask)
-        cairo_mask_surface(cr, mask, 0, 0);
-    else
-        cairo_paint(cr);
+    if (mask) cairo_mask_surface(cr, mask, 0, 0);
+    else cairo_paint(cr);
 }
 
 // ---- direct pixel access ----
@@ -133,11 +128,13 @@ void for_covered(const Coverage& cov, int64_t srow, bool mirror, int64_t dx, int
     const CoverRun* hi = std::partition_point(lo, last, [c2](const CoverRun& r) { return r.x1 < c2; });
     if (!mirror) {
         for (const CoverRun* r = lo; r != hi; ++r)
-            fn(static_cast<int>(std::max<int64_t>(r->x1, c1) - dx), static_cast<int>(std::min<int64_t>(r->x2, c2) - dx), r->solid);
+            fn(static_cast<int>(std::max<int64_t>(r->x1, c1) - dx), static_cast<int>(std::min<int64_t>(r->x2, c2) - dx),
+               r->solid);
     } else {
         for (const CoverRun* r = hi; r != lo;) {
             --r;
-            fn(static_cast<int>(dx - std::min<int64_t>(r->x2, c2) + 1), static_cast<int>(dx - std::max<int64_t>(r->x1, c1) + 1), r->solid);
+            fn(static_cast<int>(dx - std::min<int64_t>(r->x2, c2) + 1),
+               static_cast<int>(dx - std::max<int64_t>(r->x1, c1) + 1), r->solid);
         }
     }
 }
@@ -321,10 +318,8 @@ int draw_straight_direct(Picture& pic, bool trans, bool mirror, int64_t dx, int6
     const Coverage* cover = nullptr;
     if (trans) {
         if (st->cover.version != st->version) {
-            if (st->drawn_version == st->version)
-                make_coverage(*st);
-            else
-                st->drawn_version = st->version;
+            if (st->drawn_version == st->version) make_coverage(*st);
+            else st->drawn_version = st->version;
         }
         if (st->cover.version == st->version) cover = &st->cover;
     }
@@ -332,10 +327,8 @@ int draw_straight_direct(Picture& pic, bool trans, bool mirror, int64_t dx, int6
         const uint32_t* srow = src.row(y + dy);
         uint32_t* drow = dst.row(y);
         auto put = [&](int a, int b, Compose h) {
-            if (mirror)
-                compose_span(drow + a, srow + (dx - a), -1, b - a, h);
-            else
-                compose_span(drow + a, srow + (a + dx), 1, b - a, h);
+            if (mirror) compose_span(drow + a, srow + (dx - a), -1, b - a, h);
+            else compose_span(drow + a, srow + (a + dx), 1, b - a, h);
         };
         for_reachable(masked, y, box.x1, box.x2, [&](int a, int b) {
             if (!cover) return put(a, b, how);
@@ -542,7 +535,8 @@ int draw_turned_direct(Picture& pic, bool trans, const cairo_matrix_t& pm, Box c
         if (sx1 < 0 || sy1 < 0 || sx1 >= src.w || sy1 >= src.h) return 0;
         const uint32_t s = src.row(static_cast<int64_t>(sy1))[static_cast<int64_t>(sx1)];
         if (how == Compose::keyed ? (s & 0x00ffffffu) == 0 : (s >> 24) == 0) return 0;
-        for (int y = region.y1; y < region.y2; ++y) compose_span(dst.row(y) + region.x1, &s, 0, region.x2 - region.x1, how);
+        for (int y = region.y1; y < region.y2; ++y)
+            compose_span(dst.row(y) + region.x1, &s, 0, region.x2 - region.x1, how);
     } else {
         // Each row's samples are gathered first, so that their loads overlap, then composed.
         static std::vector<uint32_t> samples;
@@ -657,8 +651,8 @@ bool write_bmp(const std::string& path, cairo_surface_t* s, Box r) {
 
 void rebuild_mask_allow() {
     const int w = kit.screen_w, h = kit.screen_h;
-    if (kit.mask_allow && (cairo_image_surface_get_width(kit.mask_allow) != w ||
-                           cairo_image_surface_get_height(kit.mask_allow) != h)) {
+    if (kit.mask_allow &&
+        (cairo_image_surface_get_width(kit.mask_allow) != w || cairo_image_surface_get_height(kit.mask_allow) != h)) {
         cairo_surface_destroy(kit.mask_allow);
         kit.mask_allow = nullptr;
     }
@@ -1039,10 +1033,8 @@ int kit_draw_line(int x1, int y1, int x2, int y2, uint32_t color, int thickness)
         const bool turn = err < 0;
         if (turn || i + 1 == major) {
             const int64_t lo = std::min(run_start, run_end), hi = std::max(run_start, run_end) + 1;
-            if (xmajor)
-                shape_boxes.push_back({clamp_int(lo), clamp_int(b), clamp_int(hi), clamp_int(b + 1)});
-            else
-                shape_boxes.push_back({clamp_int(b), clamp_int(lo), clamp_int(b + 1), clamp_int(hi)});
+            if (xmajor) shape_boxes.push_back({clamp_int(lo), clamp_int(b), clamp_int(hi), clamp_int(b + 1)});
+            else shape_boxes.push_back({clamp_int(b), clamp_int(lo), clamp_int(b + 1), clamp_int(hi)});
             run_start = a;
         }
         if (turn) {

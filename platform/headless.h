@@ -15,9 +15,9 @@ bool enabled();
 
 struct Event {
     enum Type { key_down, key_up, mouse, button_down, button_up, wheel, close };
-    int flip = 0;        // takes effect before the frame after this flip is read (0: from the start)
+    int flip = 0;  // takes effect before the frame after this flip is read (0: from the start)
     Type type = key_down;
-    int a = 0, b = 0;    // key: DirectInput code; mouse: x, y; button: 1 left, 2 right; wheel: notches
+    int a = 0, b = 0;  // key: DirectInput code; mouse: x, y; button: 1 left, 2 right; wheel: notches
 };
 
 void push_event(const Event& e);

@@ -14,8 +14,8 @@
 
 namespace kit_internal {
 
-struct Movie;  // movie.cpp
-struct Sound;  // sound.cpp
+struct Movie;     // movie.cpp
+struct Sound;     // sound.cpp
 struct FontFace;  // text.cpp
 
 // The pixels that drawing a store with transparency puts down, as runs per row: those not transparent
@@ -25,17 +25,17 @@ struct CoverRun {
     bool solid;
 };
 struct Coverage {
-    uint64_t version = ~uint64_t{0};     // the store's version it was made for
+    uint64_t version = ~uint64_t{0};  // the store's version it was made for
     std::vector<CoverRun> runs;
-    std::vector<uint32_t> row_first;     // row y's runs are runs[row_first[y] .. row_first[y + 1])
+    std::vector<uint32_t> row_first;  // row y's runs are runs[row_first[y] .. row_first[y + 1])
 };
 
 // Pixels shared by a sheet and the sub-pictures made from it.
 struct PixelStore {
     cairo_surface_t* surface = nullptr;  // CAIRO_FORMAT_ARGB32; alpha 255 everywhere when !has_alpha
     bool has_alpha = false;
-    uint64_t version = 0;                // bumped by every drawing into the surface (touch())
-    cairo_surface_t* keyed = nullptr;    // !has_alpha only: a copy with black made transparent, made on demand
+    uint64_t version = 0;              // bumped by every drawing into the surface (touch())
+    cairo_surface_t* keyed = nullptr;  // !has_alpha only: a copy with black made transparent, made on demand
     uint64_t keyed_version = ~uint64_t{0};
     // Made when the store is drawn with transparency a second time unchanged: a picture, not a canvas
     // drawn afresh every frame.
@@ -45,21 +45,21 @@ struct PixelStore {
 };
 
 struct Picture {
-    std::shared_ptr<PixelStore> store;   // null while loading, or when the load failed
-    int x = 0, y = 0, w = 0, h = 0;      // the picture's rectangle within store
+    std::shared_ptr<PixelStore> store;  // null while loading, or when the load failed
+    int x = 0, y = 0, w = 0, h = 0;     // the picture's rectangle within store
     bool canvas = false;
-    std::shared_ptr<Movie> movie;        // set for a movie picture; its frame is written into store
+    std::shared_ptr<Movie> movie;  // set for a movie picture; its frame is written into store
 };
 
 struct Mask {
     int w = 0, h = 0;
-    std::vector<uint8_t> values;         // one per pixel, row-major
+    std::vector<uint8_t> values;  // one per pixel, row-major
 };
 
 struct Font {
     int size = 16;
     int thickness = 6;
-    int type = 0;                        // 0 plain (not antialiased); other values antialiased
+    int type = 0;  // 0 plain (not antialiased); other values antialiased
     std::shared_ptr<FontFace> face;
 };
 
@@ -85,7 +85,7 @@ Slot* handle_get_any(int handle);
 void handle_free(int handle);
 void handle_free_all(Kind kind);
 void handle_free_everything();
-std::mutex& handle_mutex();               // guards table growth; slots themselves never move
+std::mutex& handle_mutex();  // guards table growth; slots themselves never move
 
 // ---- Shared kit state (main thread only unless noted) ----
 
@@ -97,9 +97,9 @@ struct KitState {
     bool started = false;
 
     // drawing
-    cairo_surface_t* back = nullptr;      // the back buffer, ARGB32, screen_w x screen_h
-    int draw_target = -2;                 // -2 back buffer, or a canvas handle
-    uint32_t background = 0;              // 0x00RRGGBB for kit_clear_screen
+    cairo_surface_t* back = nullptr;  // the back buffer, ARGB32, screen_w x screen_h
+    int draw_target = -2;             // -2 back buffer, or a canvas handle
+    uint32_t background = 0;          // 0x00RRGGBB for kit_clear_screen
 
     // the mask screen: mask_values[y * screen_w + x]; allow is A8, 255 where the value is 0
     bool mask_screen = false;
@@ -112,14 +112,14 @@ struct KitState {
     Font default_font;
 
     // console
-    std::vector<std::string> console_lines;   // at most 64; the last may be unfinished
+    std::vector<std::string> console_lines;  // at most 64; the last may be unfinished
     bool console_visible = false;
 
     // input, written by the backend's pump()
-    uint8_t keys[256] = {};               // DirectInput codes
-    int mouse_x = 0, mouse_y = 0;         // screen pixels
-    int mouse_buttons = 0;                // 1 left, 2 right, 4 middle
-    int wheel_accum = 0;                  // in 1/120 notch units since the last clear
+    uint8_t keys[256] = {};        // DirectInput codes
+    int mouse_x = 0, mouse_y = 0;  // screen pixels
+    int mouse_buttons = 0;         // 1 left, 2 right, 4 middle
+    int wheel_accum = 0;           // in 1/120 notch units since the last clear
     bool closed = false;
     bool cursor_visible = true;
 
@@ -211,10 +211,10 @@ void draw_console(cairo_surface_t* back);
 
 bool is_movie_file(const std::string& disk_path);
 std::shared_ptr<Movie> open_movie(const std::string& disk_path, Picture& pic);  // fills pic.store
-void movie_refresh(Picture& pic);         // writes the frame for the current time into pic.store
+void movie_refresh(Picture& pic);  // writes the frame for the current time into pic.store
 int movie_play(Picture& pic);
 void movie_stop(Picture& pic);
-void movies_frame_done();                 // kit_flip_screen, before presenting: movies may decode on
+void movies_frame_done();  // kit_flip_screen, before presenting: movies may decode on
 
 // ---- Sound (sound.cpp, mixer.cpp) ----
 

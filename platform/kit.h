@@ -10,12 +10,12 @@
 
 // ---- Settings that take effect only when made before kit_startup ----------------------------------
 
-int kit_set_log_file(int on);                     // accepted, no effect: the kit writes no log
+int kit_set_log_file(int on);                                   // accepted, no effect: the kit writes no log
 int kit_set_screen_mode(int w, int h, int depth, int rate_hz);  // depth 16 or 32 looks the same
-int ChangeWindowMode(int windowed);               // 1: a window; never called: full screen
-int kit_set_window_title(const char* title);      // UTF-8 caption
-int kit_set_renderer(int type);                   // accepted, no effect
-int kit_set_always_run(int on);                   // the kit always runs; 0
+int ChangeWindowMode(int windowed);                             // 1: a window; never called: full screen
+int kit_set_window_title(const char* title);                    // UTF-8 caption
+int kit_set_renderer(int type);                                 // accepted, no effect
+int kit_set_always_run(int on);                                 // the kit always runs; 0
 
 // ---- Life -------------------------------------------------------------------------------------------
 
@@ -42,16 +42,16 @@ int kit_delete_all_shaders();
 
 constexpr int kit_back_buffer = -2;
 
-uint32_t kit_get_color(int r, int g, int b);      // 0x00RRGGBB; usable before start-up
+uint32_t kit_get_color(int r, int g, int b);  // 0x00RRGGBB; usable before start-up
 int kit_set_background_color(int r, int g, int b);
-int kit_clear_screen();                           // fills the whole draw target with the background colour
-int kit_set_draw_target(int handle);              // a canvas handle, or kit_back_buffer
+int kit_clear_screen();               // fills the whole draw target with the background colour
+int kit_set_draw_target(int handle);  // a canvas handle, or kit_back_buffer
 // Presents the back buffer (with the text console over it while the console holds text) and paces the
 // loop to 60 frames a second. 0, or -1 once the window is closed.
 int kit_flip_screen();
 // Writes the back buffer's rectangle [x1,x2) x [y1,y2) to path. type 0: BMP (the others are not made).
-int kit_save_screen(int x1, int y1, int x2, int y2, const char* path, int type, int jpeg_quality,
-                    int jpeg_sample, int png_level);
+int kit_save_screen(int x1, int y1, int x2, int y2, const char* path, int type, int jpeg_quality, int jpeg_sample,
+                    int png_level);
 
 // ---- Pictures and canvases ----------------------------------------------------------------------------
 
@@ -77,8 +77,8 @@ int kit_draw_picture_stretched(int x1, int y1, int x2, int y2, int handle, int t
 // Mirrored left to right.
 int kit_draw_picture_mirrored(int x, int y, int handle, int trans);
 // Scaled and turned clockwise by angle (radians) about its own point (cx, cy), which lands at (x, y).
-int kit_draw_picture_rotated(int x, int y, int cx, int cy, double scale, double angle, int handle,
-                             int trans, int mirror = 0);
+int kit_draw_picture_rotated(int x, int y, int cx, int cy, double scale, double angle, int handle, int trans,
+                             int mirror = 0);
 // Overwrites canvas dest with the cross-fade of src1 (ratio 0) and src2 (ratio 255); ratio is clamped.
 int kit_blend_pictures(int src1, int src2, int dest, int ratio, int blend_type);
 
@@ -92,22 +92,21 @@ int kit_draw_pixel(int x, int y, uint32_t color);
 // ---- The mask screen: while masking is on, drawing to the back buffer reaches only pixels whose mask
 // ---- value is 0 --------------------------------------------------------------------------------------
 
-int kit_create_mask_screen();                     // all values 0; masking on
-int kit_load_mask(const char* path);              // values from the picture's blue component; handle or -1
+int kit_create_mask_screen();                         // all values 0; masking on
+int kit_load_mask(const char* path);                  // values from the picture's blue component; handle or -1
 int kit_draw_mask(int x, int y, int mask, int mode);  // mode 2: copy the mask's values in
 int kit_set_use_mask(int on);
 int kit_delete_all_masks();
 
 // ---- Fonts and text (UTF-8; a fixed-pitch face: a single-byte character is half the size wide) --------
 
-int kit_set_font_size(int size);                  // the default font; 16 before the call
-int kit_set_font_thickness(int thickness);        // 0..9; 6 before the call
+int kit_set_font_size(int size);            // the default font; 16 before the call
+int kit_set_font_thickness(int thickness);  // 0..9; 6 before the call
 // A font handle. face nullptr: the default face; -1 for size, thickness, type, charset and edge means
 // the kit's default. Not antialiased by default.
-int CreateFontToHandle(const char* face, int size, int thickness, int font_type, int char_set,
-                       int edge_size, int italic, int handle);
-int kit_draw_text(int x, int y, uint32_t color, const char* fmt, ...)
-    __attribute__((format(printf, 4, 5)));
+int CreateFontToHandle(const char* face, int size, int thickness, int font_type, int char_set, int edge_size,
+                       int italic, int handle);
+int kit_draw_text(int x, int y, uint32_t color, const char* fmt, ...) __attribute__((format(printf, 4, 5)));
 int kit_draw_text_font(int x, int y, uint32_t color, int font, const char* fmt, ...)
     __attribute__((format(printf, 5, 6)));
 
@@ -115,32 +114,32 @@ int kit_draw_text_font(int x, int y, uint32_t color, int font, const char* fmt, 
 
 // Appends printf-style text; "\n" starts a line, a tab is four blanks. 64 lines 16 px apart, scrolling.
 int kit_console_print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-int kit_console_clear();                          // emptied and hidden
+int kit_console_clear();  // emptied and hidden
 
 // ---- Input -----------------------------------------------------------------------------------------------
 
-int kit_get_key_states(char* keys256);            // 1 for each DirectInput key code that is down
-int kit_get_mouse_pos(int* x, int* y);            // pixels of the screen, whatever the window size
-int kit_get_mouse_buttons();                      // bit 1 left, 2 right, 4 middle
-int kit_get_wheel_notches(int clear);             // whole notches since the last clear, away from the user > 0
-int kit_any_input(int kinds);                     // non-zero while any key (1), pad (2) or mouse button (4) is down
+int kit_get_key_states(char* keys256);  // 1 for each DirectInput key code that is down
+int kit_get_mouse_pos(int* x, int* y);  // pixels of the screen, whatever the window size
+int kit_get_mouse_buttons();            // bit 1 left, 2 right, 4 middle
+int kit_get_wheel_notches(int clear);   // whole notches since the last clear, away from the user > 0
+int kit_any_input(int kinds);           // non-zero while any key (1), pad (2) or mouse button (4) is down
 int kit_set_cursor_visible(int on);
 
 // ---- Sound --------------------------------------------------------------------------------------------------
 
-int kit_set_sound_data_type(int type);            // 3: later loads stream from their files; default in memory
+int kit_set_sound_data_type(int type);  // 3: later loads stream from their files; default in memory
 // WAV, MP3, Ogg Vorbis or Opus. buffers: how many plays of one in-memory sound overlap. A handle or -1.
 int kit_load_sound(const char* path, int buffers, int unused = -1);
-int kit_set_sound_volume(int volume, int handle); // 0..255: 50 x log10(v/255) dB, 0 silent
-int kit_set_sound_pan(int pan, int handle);       // -10000..10000, 0 centred
+int kit_set_sound_volume(int volume, int handle);  // 0..255: 50 x log10(v/255) dB, 0 silent
+int kit_set_sound_pan(int pan, int handle);        // -10000..10000, 0 centred
 // type 1: once in the background; 3: looping. top 1: from the start. 0, or -1.
 int kit_play_sound(int handle, int type, int top = 1);
 int kit_stop_sound(int handle);
-int kit_is_sound_playing(int handle);             // 1 while it plays, 0 when not, -1 for no sound
+int kit_is_sound_playing(int handle);  // 1 while it plays, 0 when not, -1 for no sound
 int kit_delete_all_sounds(int log_out);
 
 // ---- Movies and background loading ---------------------------------------------------------------------------
 
-int kit_play_movie(int handle, int type);         // type 1: once in the background, with its sound
-int kit_set_async_load(int on);                   // 1: loads return at once and finish on a loader thread
-int kit_is_loading(int handle);                   // 1 while loading, 0 when ready or failed, -1 for no handle
+int kit_play_movie(int handle, int type);  // type 1: once in the background, with its sound
+int kit_set_async_load(int on);            // 1: loads return at once and finish on a loader thread
+int kit_is_loading(int handle);            // 1 while loading, 0 when ready or failed, -1 for no handle

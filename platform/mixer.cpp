@@ -32,10 +32,10 @@ struct StreamJob {
 struct MixerState {
     std::mutex control;
     std::mutex render;
-    std::vector<Voice*> active;     // under control
-    std::vector<StreamJob> jobs;    // under render
-    uint64_t seq = 0;               // under control
-    std::shared_ptr<Sound> beep;    // main thread
+    std::vector<Voice*> active;   // under control
+    std::vector<StreamJob> jobs;  // under render
+    uint64_t seq = 0;             // under control
+    std::shared_ptr<Sound> beep;  // main thread
     MixerState() {
         active.reserve(256);
         jobs.reserve(64);

@@ -44,7 +44,10 @@ bool is_vorbis_header(const ogg_packet& op) {
 class OggTrack {
 public:
     OggTrack() { ogg_sync_init(&sync_); }
-    ~OggTrack() { close(); ogg_sync_clear(&sync_); }
+    ~OggTrack() {
+        close();
+        ogg_sync_clear(&sync_);
+    }
     OggTrack(const OggTrack&) = delete;
     OggTrack& operator=(const OggTrack&) = delete;
 
@@ -220,8 +223,8 @@ bool convert_picture(th_ycbcr_buffer yuv, const th_info& info, uint8_t* dst, int
     auto convert = info.pixel_fmt == TH_PF_420   ? libyuv::I420ToARGBMatrix
                    : info.pixel_fmt == TH_PF_422 ? libyuv::I422ToARGBMatrix
                                                  : libyuv::I444ToARGBMatrix;
-    if (convert(y, yuv[0].stride, u, yuv[1].stride, v, yuv[2].stride, out, out_stride, &libyuv::kYuvI601Constants,
-                cw, ch) != 0)
+    if (convert(y, yuv[0].stride, u, yuv[1].stride, v, yuv[2].stride, out, out_stride, &libyuv::kYuvI601Constants, cw,
+                ch) != 0)
         return false;
     if (out != dst)
         for (int row = 0; row < h; ++row)
@@ -232,9 +235,9 @@ bool convert_picture(th_ycbcr_buffer yuv, const th_info& info, uint8_t* dst, int
 
 // A picture decoded ahead of its time, waiting to be shown.
 struct MovieFrame {
-    uint64_t index = 0;             // from the movie's first frame, 0
-    bool changed = false;           // pixels hold this frame; otherwise it looks as the frame before it
-    std::vector<uint32_t> pixels;   // w x h, 0xAARRGGBB
+    uint64_t index = 0;            // from the movie's first frame, 0
+    bool changed = false;          // pixels hold this frame; otherwise it looks as the frame before it
+    std::vector<uint32_t> pixels;  // w x h, 0xAARRGGBB
 };
 
 constexpr size_t frames_ahead = 3;  // buffers a playing movie decodes into
@@ -254,34 +257,34 @@ Running& running() {
 
 struct Movie {
     std::string path;
-    OggTrack video;                 // with dec, the worker's alone while it runs
+    OggTrack video;  // with dec, the worker's alone while it runs
     th_info info{};
     th_comment comment{};
     th_setup_info* setup = nullptr;
     th_dec_ctx* dec = nullptr;
     int w = 0, h = 0;
     uint32_t fps_num = 0, fps_den = 1;
-    bool first_waiting = false;     // open() decoded the first frame; it is not yet in the picture
-    std::vector<uint8_t> scratch;   // convert_picture's
+    bool first_waiting = false;    // open() decoded the first frame; it is not yet in the picture
+    std::vector<uint8_t> scratch;  // convert_picture's
 
     // The frame loop's side.
-    uint64_t shown = 0;             // the index of the frame the picture shows
-    bool ended = false;             // no frame follows the one shown
+    uint64_t shown = 0;  // the index of the frame the picture shows
+    bool ended = false;  // no frame follows the one shown
     bool playing = false;
-    bool played = false;            // played since the last open(): the decoder has moved on
+    bool played = false;  // played since the last open(): the decoder has moved on
     uint32_t start_ms = 0;
-    std::unique_ptr<Voice> audio;   // the Vorbis track, when the file has one
+    std::unique_ptr<Voice> audio;  // the Vorbis track, when the file has one
 
     // Shared with the worker, under lock.
     std::mutex lock;
     std::condition_variable to_worker, to_loop;
     std::deque<std::unique_ptr<MovieFrame>> ready;  // decoded, by index, none before shown
     std::vector<std::unique_ptr<MovieFrame>> spare;
-    uint64_t wanted = 0;            // the frame the loop waits for: the worker converts none before it
-    bool stream_end = false;        // the worker reached the end; ready holds all that is left
+    uint64_t wanted = 0;      // the frame the loop waits for: the worker converts none before it
+    bool stream_end = false;  // the worker reached the end; ready holds all that is left
     bool stopping = false;
-    uint64_t flips = 0;             // flips counted while the worker runs
-    bool loop_waiting = false;      // the loop waits for a frame
+    uint64_t flips = 0;         // flips counted while the worker runs
+    bool loop_waiting = false;  // the loop waits for a frame
     std::thread worker;
 
     ~Movie() {
@@ -433,9 +436,9 @@ struct Movie {
             frame->changed = false;
             if (changed || unconverted) {
                 th_ycbcr_buffer yuv;
-                frame->changed = th_decode_ycbcr_out(dec, yuv) == 0 &&
-                                 convert_picture(yuv, info, reinterpret_cast<uint8_t*>(frame->pixels.data()),
-                                                 w * 4, scratch);
+                frame->changed =
+                    th_decode_ycbcr_out(dec, yuv) == 0 &&
+                    convert_picture(yuv, info, reinterpret_cast<uint8_t*>(frame->pixels.data()), w * 4, scratch);
                 unconverted = false;
             }
             std::lock_guard<std::mutex> g(lock);

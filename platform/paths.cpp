@@ -27,11 +27,17 @@ bool is_valid_utf8(const unsigned char* s) {
             ++s;
             continue;
         } else if ((c & 0xE0) == 0xC0) {
-            more = 1; min = 0x80; cp = c & 0x1F;
+            more = 1;
+            min = 0x80;
+            cp = c & 0x1F;
         } else if ((c & 0xF0) == 0xE0) {
-            more = 2; min = 0x800; cp = c & 0x0F;
+            more = 2;
+            min = 0x800;
+            cp = c & 0x0F;
         } else if ((c & 0xF8) == 0xF0) {
-            more = 3; min = 0x10000; cp = c & 0x07;
+            more = 3;
+            min = 0x10000;
+            cp = c & 0x07;
         } else {
             return false;
         }

@@ -95,7 +95,8 @@ std::optional<bool> declared_alpha(const std::string& path) {
         if (tag == 338) {
             extra_count = count;
             // The first value sits in the entry itself while the values fit in four bytes.
-            if (static_cast<uint64_t>(count) * static_cast<uint64_t>(size) > 4 && !f.read(static_cast<long>(value), size, &value))
+            if (static_cast<uint64_t>(count) * static_cast<uint64_t>(size) > 4 &&
+                !f.read(static_cast<long>(value), size, &value))
                 return std::nullopt;
             extra_first = value;
         }
@@ -143,7 +144,10 @@ std::shared_ptr<PixelStore> decode_picture_file(const std::string& disk_path) {
             } else if (a == 0) {
                 out[x] = 0;
             } else {
-                auto mul = [a](uint32_t c) { uint32_t t = c * a + 128; return (t + (t >> 8)) >> 8; };
+                auto mul = [a](uint32_t c) {
+                    uint32_t t = c * a + 128;
+                    return (t + (t >> 8)) >> 8;
+                };
                 out[x] = (a << 24) | (mul((p >> 16) & 0xff) << 16) | (mul((p >> 8) & 0xff) << 8) | mul(p & 0xff);
             }
         }
@@ -179,7 +183,7 @@ bool load_into(const std::string& disk, Picture& pic) {
 }
 
 struct LoadJob {
-    Slot* slot;          // slots never move or get reused, so this stays valid
+    Slot* slot;  // slots never move or get reused, so this stays valid
     std::string disk;
 };
 

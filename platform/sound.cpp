@@ -28,9 +28,7 @@ struct SndfileSource final : StreamSource {
     ~SndfileSource() override {
         if (file) sf_close(file);
     }
-    long read(float* dst, long frames) override {
-        return static_cast<long>(sf_readf_float(file, dst, frames));
-    }
+    long read(float* dst, long frames) override { return static_cast<long>(sf_readf_float(file, dst, frames)); }
     bool rewind() override { return seekable && sf_seek(file, 0, SEEK_SET) == 0; }
 };
 
@@ -74,8 +72,7 @@ void load_job(void* arg) {
     std::shared_ptr<Sound> sound = sound_open(job->path, job->streamed, job->buffers);
     std::lock_guard<std::mutex> lock(handle_mutex());
     // The handle may have been deleted meanwhile (its slot is never reused): then the sound is dropped.
-    if (job->slot->kind != Kind::sound || job->slot->load_state.load(std::memory_order_relaxed) != load_loading)
-        return;
+    if (job->slot->kind != Kind::sound || job->slot->load_state.load(std::memory_order_relaxed) != load_loading) return;
     job->slot->sound = std::move(sound);
     job->slot->load_state.store(job->slot->sound ? load_ready : load_failed, std::memory_order_release);
 }
@@ -99,7 +96,8 @@ std::shared_ptr<Sound> sound_open(const std::string& disk_path, bool streamed, i
     }
     // Frame counts of compressed files are estimates, so read until the decoder stops.
     auto pcm = std::make_shared<std::vector<float>>();
-    if (info.frames > 0 && info.frames < (int64_t{1} << 28)) pcm->reserve(static_cast<size_t>(info.frames) * info.channels);
+    if (info.frames > 0 && info.frames < (int64_t{1} << 28))
+        pcm->reserve(static_cast<size_t>(info.frames) * info.channels);
     std::vector<float> chunk(static_cast<size_t>(4096) * info.channels);
     for (;;) {
         sf_count_t n = sf_readf_float(f, chunk.data(), 4096);
@@ -122,10 +120,10 @@ bool sound_write_tone(const std::string& path, SoundFileFormat format, int rate,
     info.samplerate = rate;
     info.channels = channels;
     switch (format) {
-        case SoundFileFormat::wav: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
-        case SoundFileFormat::ogg_vorbis: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
-        case SoundFileFormat::mp3: info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III; break;
-        case SoundFileFormat::opus: info.format = SF_FORMAT_OGG | SF_FORMAT_OPUS; break;
+    case SoundFileFormat::wav: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
+    case SoundFileFormat::ogg_vorbis: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
+    case SoundFileFormat::mp3: info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III; break;
+    case SoundFileFormat::opus: info.format = SF_FORMAT_OGG | SF_FORMAT_OPUS; break;
     }
     SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!f) return false;
@@ -143,7 +141,8 @@ bool sound_write_tone(const std::string& path, SoundFileFormat format, int rate,
         const int64_t n = std::min<int64_t>(4096, total - done);
         for (int64_t i = 0; i < n; ++i) {
             const double t = static_cast<double>(done + i) / rate;
-            const float v = static_cast<float>(freq > 0 ? amplitude * std::sin(2.0 * std::numbers::pi * freq * t) : amplitude);
+            const float v =
+                static_cast<float>(freq > 0 ? amplitude * std::sin(2.0 * std::numbers::pi * freq * t) : amplitude);
             for (int c = 0; c < channels; ++c) chunk[static_cast<size_t>(i * channels + c)] = v;
         }
         ok = sf_writef_float(f, chunk.data(), n) == n;

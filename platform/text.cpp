@@ -35,7 +35,7 @@ struct FontFace {
     bool bold = false;
     bool smooth = false;
     cairo_scaled_font_t* scaled = nullptr;
-    int ascent = 0;  // pixels from the top of the text box to the baseline
+    int ascent = 0;                                 // pixels from the top of the text box to the baseline
     std::unordered_map<std::string, TextInk> inks;  // by text (UTF-8), made on a text's first drawing
     ~FontFace() {
         if (scaled) cairo_scaled_font_destroy(scaled);
@@ -53,8 +53,7 @@ std::shared_ptr<FontFace> make_face(int size, bool bold, bool smooth) {
     f->size = size;
     f->bold = bold;
     f->smooth = smooth;
-    cairo_font_face_t* face =
-        cairo_toy_font_face_create(face_name, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_font_face_t* face = cairo_toy_font_face_create(face_name, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_matrix_t fm, ctm;
     cairo_matrix_init_scale(&fm, size, size);
     cairo_matrix_init_identity(&ctm);

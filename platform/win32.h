@@ -25,15 +25,15 @@ struct OPENFILENAMEA {
     DWORD lStructSize;
     void* hwndOwner;
     void* hInstance;
-    const char* lpstrFilter;        // pairs of zero-terminated texts, description then "*.bdl;*.txt", ended by an empty text
+    const char* lpstrFilter;  // pairs of zero-terminated texts, description then "*.bdl;*.txt", ended by an empty text
     char* lpstrCustomFilter;
     DWORD nMaxCustFilter;
     DWORD nFilterIndex;
-    char* lpstrFile;                // in: start name (usually empty); out: the chosen path
+    char* lpstrFile;  // in: start name (usually empty); out: the chosen path
     DWORD nMaxFile;
     char* lpstrFileTitle;
     DWORD nMaxFileTitle;
-    const char* lpstrInitialDir;    // Windows form
+    const char* lpstrInitialDir;  // Windows form
     const char* lpstrTitle;
     DWORD Flags;
     uint16_t nFileOffset;

@@ -90,9 +90,15 @@ void load_mask() {
 
 void load_pictures_last() {
     static const char* const digits[10] = {nullptr,
-        "DATA\\PIC_NUM\\no1.png", "DATA\\PIC_NUM\\no2.png", "DATA\\PIC_NUM\\no3.png",
-        "DATA\\PIC_NUM\\no4.png", "DATA\\PIC_NUM\\no5.png", "DATA\\PIC_NUM\\no6.png",
-        "DATA\\PIC_NUM\\no7.png", "DATA\\PIC_NUM\\no8.png", "DATA\\PIC_NUM\\no9.png"};
+                                           "DATA\\PIC_NUM\\no1.png",
+                                           "DATA\\PIC_NUM\\no2.png",
+                                           "DATA\\PIC_NUM\\no3.png",
+                                           "DATA\\PIC_NUM\\no4.png",
+                                           "DATA\\PIC_NUM\\no5.png",
+                                           "DATA\\PIC_NUM\\no6.png",
+                                           "DATA\\PIC_NUM\\no7.png",
+                                           "DATA\\PIC_NUM\\no8.png",
+                                           "DATA\\PIC_NUM\\no9.png"};
     for (int d = 1; d <= 9; ++d) asset_pic.pic_no[d] = load_pic(digits[d]);
     asset_pic.pic_nail = load_pic("DATA\\PIC_BASE\\NAIL001.png");
     asset_pic.pic_ball = load_pic("DATA\\PIC_BASE\\ball001.png");

@@ -17,10 +17,11 @@ int32_t wanted_slot() {
         if (bgm_state.bgm_round == 0) return slot_round0;
         if (bgm_state.bgm_round == 1) return slot_round1;
         return slot_round2;
-    case direc::st: case direc::st_miss: case direc::st_medium_win: case direc::st_big_win:
-        return slot_st;
-    default:
-        return -1;
+    case direc::st:
+    case direc::st_miss:
+    case direc::st_medium_win:
+    case direc::st_big_win: return slot_st;
+    default: return -1;
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include "common/bgm_state.h"
 
-
 // Called once a frame by the frame loop after the game-flow step, between two message checks. Reads
 // direc_mode, bgm_round and script_sound_f; stops the playing song when another or none is wanted and
 // starts the wanted one looping from its beginning, centred. A song that stays wanted plays on

@@ -234,6 +234,5 @@ bool frame_pass() {
 
 void game_main() {
     game_start();
-    while (frame_pass()) {
-    }
+    while (frame_pass()) {}
 }

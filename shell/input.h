@@ -6,7 +6,6 @@
 
 #include "common/input_state.h"
 
-
 // Called once a frame at the end of the frame loop's pass, after the key states and the ESC test.
 // Reads the pointer, the buttons and the wheel (emptying its count). A left press on the handle's upper
 // part (rows 888..930) adds 1 to hassha_power, on its lower part (931..972) takes 1; the wheel turns it

@@ -105,8 +105,8 @@ void draw_editor_texts() {
     kit_draw_text(322, 240 + s, white, "[L]釘消去、[C]全ての釘を消去");
     kit_draw_text(322, 240 + 2 * s, white, "[F5]釘データロード、[F6]釘データセーブ");
     kit_draw_text(322, 240 + 3 * s, white, "表示中の釘:%d", nail_table.nail_disp_num);
-    kit_draw_text(game_settings.screen_w - 8 * s, game_settings.screen_h - s, white, "MOUSE:%d,%d",
-                  input_state.mouse_x, input_state.mouse_y);
+    kit_draw_text(game_settings.screen_w - 8 * s, game_settings.screen_h - s, white, "MOUSE:%d,%d", input_state.mouse_x,
+                  input_state.mouse_y);
 }
 
 void draw_check_view() {

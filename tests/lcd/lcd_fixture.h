@@ -38,7 +38,8 @@ inline int column_coded(int w, int h, int alpha = 0) {
     EXPECT_GT(c, 0);
     kit_set_draw_target(c);
     for (int x = 0; x < w; ++x)
-        kit_draw_box(x, 0, x + 1, h, 0x400000u | static_cast<uint32_t>(x & 0xff) << 8 | static_cast<uint32_t>(x >> 8), 1);
+        kit_draw_box(x, 0, x + 1, h, 0x400000u | static_cast<uint32_t>(x & 0xff) << 8 | static_cast<uint32_t>(x >> 8),
+                     1);
     kit_set_draw_target(kit_back_buffer);
     return c;
 }

@@ -68,7 +68,8 @@ protected:
     // The console's lines after the "Loading [...]" line, which must come first.
     std::vector<std::string> messages(int32_t type = 0) {
         std::vector<std::string> lines = console_text_lines();
-        const std::string loading = std::string("Loading [data\\") + fs::path(script_file[type]).filename().string() + "]";
+        const std::string loading =
+            std::string("Loading [data\\") + fs::path(script_file[type]).filename().string() + "]";
         EXPECT_FALSE(lines.empty());
         if (lines.empty()) return lines;
         EXPECT_EQ(lines.front(), loading);

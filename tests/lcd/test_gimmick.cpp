@@ -19,8 +19,7 @@ namespace {
 using lcd_test::solid;
 using lcd_test::two_tone;
 
-constexpr uint32_t bar_rgb = 0x808080, side3_l = 0xC00000, side3_r = 0x600000, side2_l = 0x00C000,
-                   side2_r = 0x006000;
+constexpr uint32_t bar_rgb = 0x808080, side3_l = 0xC00000, side3_r = 0x600000, side2_l = 0x00C000, side2_r = 0x006000;
 // Centre pictures: the swing runs red -> blue, the cycle blue -> green -> yellow -> blue.
 constexpr uint32_t p1014_rgb = 0xFF0000, p1012_rgb = 0x0000FF, p1013_rgb = 0x00FF00, p1011_rgb = 0xFFFF00;
 // Middle pictures: red -> green -> blue -> red.
@@ -139,7 +138,8 @@ TEST_F(Gimmick, AWholeRunDropsBouncesClosesOpensHoldsAndWithdraws) {
         EXPECT_EQ(drop[11].y, 442);
         EXPECT_EQ(drop[11].state, 2);
 
-        expect_bounce(in_state(frames, 2), 442, -2, [](const Frame& f) { return f.y; }, 3);
+        expect_bounce(
+            in_state(frames, 2), 442, -2, [](const Frame& f) { return f.y; }, 3);
         expect_hold(in_state(frames, 3), 1500, fast);
 
         const auto close = in_state(frames, 4);
@@ -148,7 +148,8 @@ TEST_F(Gimmick, AWholeRunDropsBouncesClosesOpensHoldsAndWithdraws) {
         EXPECT_EQ(close[11].side_x, 510);
         EXPECT_EQ(close[11].state, 5);
 
-        expect_bounce(in_state(frames, 5), 510, 2, [](const Frame& f) { return f.side_x; }, 6);
+        expect_bounce(
+            in_state(frames, 5), 510, 2, [](const Frame& f) { return f.side_x; }, 6);
         expect_hold(in_state(frames, 6), 4500, fast);
 
         const auto wings = in_state(frames, 7);

@@ -27,7 +27,9 @@ using Frame = std::vector<uint32_t>;
 constexpr uint32_t marker = 0x123456, base_rgb = 0x202020, ekisyo_rgb = 0x0000A0, migiuchi_rgb = 0xA00000,
                    hidari_rgb = 0x00A000, stmode_rgb = 0xA000A0, white = 0xFFFFFF;
 
-uint32_t at(const Frame& f, int x, int y) { return f[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)] & 0xFFFFFFu; }
+uint32_t at(const Frame& f, int x, int y) {
+    return f[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)] & 0xFFFFFFu;
+}
 
 struct Rect {
     int x1, y1, x2, y2;  // [x1,x2) x [y1,y2)
@@ -118,8 +120,8 @@ TEST_F(LcdPictures, AStillLayerIsCentredOnTheLcdsMiddleAtItsOwnSize) {
         Rect want;
     } cases[] = {
         {300, 200, {360, 340, 660, 540}},
-        {301, 201, {360, 340, 661, 541}},   // halves truncated
-        {800, 600, {110, 140, 910, 740}},   // spreads beyond the LCD; the board covers the excess
+        {301, 201, {360, 340, 661, 541}},  // halves truncated
+        {800, 600, {110, 140, 910, 740}},  // spreads beyond the LCD; the board covers the excess
     };
     for (const Case& c : cases) {
         SetUp();
@@ -240,14 +242,22 @@ TEST_F(LcdPictures, TheBackgroundFollowsTheGameFlowAndTheRightShootFlag) {
         int32_t mode, migiuchi;
         uint32_t want;
     } cases[] = {
-        {direc::idle, 0, ekisyo_rgb},          {direc::miss, 0, ekisyo_rgb},
-        {direc::medium_win, 0, ekisyo_rgb},    {direc::big_win, 0, ekisyo_rgb},
-        {direc::st, 1, stmode_rgb},            {direc::st_miss, 1, stmode_rgb},
-        {direc::st_medium_win, 1, stmode_rgb}, {direc::st_big_win, 1, stmode_rgb},
-        {direc::idle, 1, stmode_rgb},          {direc::rounds, 0, migiuchi_rgb},
-        {direc::rounds, 1, migiuchi_rgb},      {direc::announcement, 1, migiuchi_rgb},
-        {direc::st_over, 1, hidari_rgb},       {direc::st_over, 0, hidari_rgb},
-        {direc::st_start, 1, base_rgb},        {direc::st_start, 0, base_rgb},
+        {direc::idle, 0, ekisyo_rgb},
+        {direc::miss, 0, ekisyo_rgb},
+        {direc::medium_win, 0, ekisyo_rgb},
+        {direc::big_win, 0, ekisyo_rgb},
+        {direc::st, 1, stmode_rgb},
+        {direc::st_miss, 1, stmode_rgb},
+        {direc::st_medium_win, 1, stmode_rgb},
+        {direc::st_big_win, 1, stmode_rgb},
+        {direc::idle, 1, stmode_rgb},
+        {direc::rounds, 0, migiuchi_rgb},
+        {direc::rounds, 1, migiuchi_rgb},
+        {direc::announcement, 1, migiuchi_rgb},
+        {direc::st_over, 1, hidari_rgb},
+        {direc::st_over, 0, hidari_rgb},
+        {direc::st_start, 1, base_rgb},
+        {direc::st_start, 0, base_rgb},
     };
     for (const Case& c : cases) {
         direc_state.direc_mode = c.mode;
@@ -382,7 +392,8 @@ TEST_F(LcdPictures, TheRoundsShowTheCreditsOfTheRoundSongThatPlays) {
 TEST_F(LcdPictures, TheTestViewsFrameTheLcdWithTwoWhiteOutlines) {
     game_settings.disp_mode = 1;
     const Frame f = frame();
-    for (auto [x, y] : {std::pair{190, 198}, {191, 199}, {833, 681}, {832, 680}, {190, 682 - 1}, {500, 198}, {500, 680}})
+    for (auto [x, y] :
+         {std::pair{190, 198}, {191, 199}, {833, 681}, {832, 680}, {190, 682 - 1}, {500, 198}, {500, 680}})
         EXPECT_EQ(at(f, x, y), white) << x << "," << y;
     EXPECT_EQ(at(f, 189, 300), marker);
     EXPECT_EQ(at(f, 834, 300), marker);

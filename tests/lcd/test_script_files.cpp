@@ -10,15 +10,15 @@
 
 namespace {
 
-using script_test::fs::path;
-using script_test::ScriptFolder;
 using script_test::script_file;
+using script_test::ScriptFolder;
+using script_test::fs::path;
 
 const char* const shipped_media[] = {
-    "data/lcd/reach.png",      "data/lcd/chance.png",   "data/lcd/super_reach.png", "data/lcd/sweep_wide.png",
-    "data/lcd/win_banner.png", "data/lcd/st_logo.png",  "data/lcd/round_start.png", "data/se/reach.wav",
-    "data/se/chance.wav",      "data/se/win.wav",       "data/se/fanfare.mp3",      "data/se/st_start.wav",
-    "data/se/miss.wav",        "data/se/hit.wav",       "data/movie/win_big.ogv",   "data/movie/st_start.ogv",
+    "data/lcd/reach.png",      "data/lcd/chance.png",  "data/lcd/super_reach.png", "data/lcd/sweep_wide.png",
+    "data/lcd/win_banner.png", "data/lcd/st_logo.png", "data/lcd/round_start.png", "data/se/reach.wav",
+    "data/se/chance.wav",      "data/se/win.wav",      "data/se/fanfare.mp3",      "data/se/st_start.wav",
+    "data/se/miss.wav",        "data/se/hit.wav",      "data/movie/win_big.ogv",   "data/movie/st_start.ogv",
 };
 
 bool is_rule_command(int32_t code) {
@@ -50,11 +50,9 @@ std::vector<std::string> block_faults(const script_data_t& t, int32_t type, int3
             faults.push_back("reels moved to the previous performance's digits" + where);
         if (code == code_num_turn_off && middle_stale)
             faults.push_back("NUM_TURN_OFF would shrink the hidden middle reel's old digit" + where);
-        if (code == code_num_on3)
-            middle_stale = true;
-        else if (code == code_num_disp_on || code == code_num_turn_on3 || code == code_num_on4 ||
-                 code == code_num_on || code == code_num_on2 || code == code_num_turn_on ||
-                 code == code_num_turn_on2)
+        if (code == code_num_on3) middle_stale = true;
+        else if (code == code_num_disp_on || code == code_num_turn_on3 || code == code_num_on4 || code == code_num_on ||
+                 code == code_num_on2 || code == code_num_turn_on || code == code_num_turn_on2)
             middle_stale = false;
         if (code == code_yaku_on) gimmick_started = true;
         if (code == code_waityaku) {

@@ -79,12 +79,19 @@ TEST_F(ScriptLoad, FaultlessFileIsStoredAndPrintsOnlyTheLoadingLine) {
     EXPECT_EQ(t.kakuritsu[0], 30);
     EXPECT_EQ(t.kakuritsu[1], 70);
     EXPECT_EQ(t.kakuritsu[2], 0);
-    struct Slot { int32_t code, value; const char* name; };
+    struct Slot {
+        int32_t code, value;
+        const char* name;
+    };
     const Slot expected[] = {
-        {code_disppic1, 0, "data\\lcd\\reach.png"}, {code_disppic2, 5, "data\\lcd\\reach.png"},
-        {code_wait, 1500, ""},                      {code_num_on, 3, ""},
-        {code_playsound, 0, "data\\se\\hit.wav"},  {code_play_movie, 0, "data\\movie\\m.ogv"},
-        {code_waitbutton, 3000, ""},                {code_yaku_on, 0, ""},
+        {code_disppic1, 0, "data\\lcd\\reach.png"},
+        {code_disppic2, 5, "data\\lcd\\reach.png"},
+        {code_wait, 1500, ""},
+        {code_num_on, 3, ""},
+        {code_playsound, 0, "data\\se\\hit.wav"},
+        {code_play_movie, 0, "data\\movie\\m.ogv"},
+        {code_waitbutton, 3000, ""},
+        {code_yaku_on, 0, ""},
         {code_end, 0, ""},
     };
     for (int s = 0; s < 9; ++s) {
@@ -112,11 +119,31 @@ TEST_F(ScriptLoad, ConsoleShowsTheLoadingLineAfterABreakAndOneLinePerMessage) {
 
 TEST_F(ScriptLoad, EveryKeywordIsStoredUnderItsCode) {
     const char* const lines[] = {
-        "DISPPIC1 data\\lcd\\reach.png", "PLAYSOUND data\\se\\hit.wav", "WAIT 1", "STOPSOUND", "WAITSOUND",
-        "NUM_OFF", "NUM_ON 0", "NUM_TURN_OFF", "NUM_TURN_ON 1", "NUM_DISP_OFF", "DISP_OFF1", "NUM_ON2 2",
-        "NUM_ON3 3", "NUM_DISP_ON", "NUM_ON4", "PLAY_RAND", "NUM_TURN_ON2 0", "YAKU_ON", "WAITYAKU",
-        "NUM_TURN_ON3", "PLAY_MOVIE data\\movie\\m.ogv", "STOP_MOVIE", "DISPPIC2 data\\lcd\\reach.png",
-        "WAITBUTTON 1", "DISP_OFF2",
+        "DISPPIC1 data\\lcd\\reach.png",
+        "PLAYSOUND data\\se\\hit.wav",
+        "WAIT 1",
+        "STOPSOUND",
+        "WAITSOUND",
+        "NUM_OFF",
+        "NUM_ON 0",
+        "NUM_TURN_OFF",
+        "NUM_TURN_ON 1",
+        "NUM_DISP_OFF",
+        "DISP_OFF1",
+        "NUM_ON2 2",
+        "NUM_ON3 3",
+        "NUM_DISP_ON",
+        "NUM_ON4",
+        "PLAY_RAND",
+        "NUM_TURN_ON2 0",
+        "YAKU_ON",
+        "WAITYAKU",
+        "NUM_TURN_ON3",
+        "PLAY_MOVIE data\\movie\\m.ogv",
+        "STOP_MOVIE",
+        "DISPPIC2 data\\lcd\\reach.png",
+        "WAITBUTTON 1",
+        "DISP_OFF2",
     };
     std::string text = "BEGIN 100\n";
     for (const char* l : lines) text += std::string(l) + "\n";
@@ -154,7 +181,9 @@ TEST_F(ScriptLoad, BlockOpeningAndWeights) {
     run_cases({
         {"BEGIN glued to its weight is no BEGIN", "BEGIN100\nWAIT 0\nFOO\nEND\n", {sum_error}, -1},
         {"weight 0: its lines are ignored until the next BEGIN",
-         "BEGIN 0\nWAIT 0\nFOO\nEND\nBEGIN 100\nEND\n", {at(weight_error, 1)}, -1},
+         "BEGIN 0\nWAIT 0\nFOO\nEND\nBEGIN 100\nEND\n",
+         {at(weight_error, 1)},
+         -1},
         {"BEGIN alone", "BEGIN\nEND\nBEGIN 100\nEND\n", {at(weight_error, 1)}, -1},
         {"BEGIN and a comment", "BEGIN // half\nBEGIN 100\nEND\n", {at(weight_error, 1)}, -1},
         {"BEGIN and a word", "BEGIN half\nBEGIN 100\nEND\n", {at(weight_error, 1)}, -1},
@@ -169,7 +198,9 @@ TEST_F(ScriptLoad, BlockOpeningAndWeights) {
         // 2^32, so no pair of huge weights passes for 100.
         {"weight that wraps negative", "BEGIN 4294967196\nEND\nBEGIN 200\nEND\n", {at(weight_error, 1), sum_error}, -1},
         {"weights whose 32-bit sum wraps to 100",
-         "BEGIN 2147483647\nEND\nBEGIN 2147483647\nEND\nBEGIN 102\nEND\n", {sum_error}, -1},
+         "BEGIN 2147483647\nEND\nBEGIN 2147483647\nEND\nBEGIN 102\nEND\n",
+         {sum_error},
+         -1},
         {"BEGIN inside a block is a command error", "BEGIN 50\nBEGIN 50\nEND\n", {at(command_error, 2), sum_error}, -1},
     });
     ASSERT_EQ(load("BEGIN 4294967396\nEND\n"), 0);
@@ -202,7 +233,10 @@ TEST_F(ScriptLoad, CommandsAndTheirArguments) {
         {"PLAY_MOVIE of a missing movie", b + "PLAY_MOVIE data\\movie\\none.ogv\n", {at(movie_open_error, 2)}, -1},
         {"file names in any letter case", b + "PLAYSOUND DATA\\SE\\HIT.WAV\n", {}, 0},
         {"a '/' inside a file name ends it", b + "PLAYSOUND data\\se\\hit.wav/a note\n", {}, 0},
-        {"a '/' inside a file name cuts it to a folder", b + "PLAYSOUND data\\se/hit.wav\n", {at(sound_open_error, 2)}, -1},
+        {"a '/' inside a file name cuts it to a folder",
+         b + "PLAYSOUND data\\se/hit.wav\n",
+         {at(sound_open_error, 2)},
+         -1},
     });
 }
 
@@ -294,25 +328,40 @@ TEST_F(ScriptLoad, CarriageReturnsBeforeNewlinesAreNotPartOfTheLine) {
 TEST_F(ScriptLoad, LongLinesAreReadAsNumberedPiecesOf511Bytes) {
     const std::string b = "BEGIN 100\n";
     run_cases({
-        {"511 bytes with the newline: one line", b + "WAIT 5 " + std::string(503, 'x') + "\n" + "WAIT 0\n",
-         {at(ms_value_error, 3)}, -1},
-        {"512 bytes: the newline is a line of its own", b + "WAIT 5 " + std::string(504, 'x') + "\n" + "WAIT 0\n",
-         {at(ms_value_error, 4)}, -1},
-        {"the rest of a long comment is a command", b + "//" + std::string(600, 'a') + "\nWAIT 0\n",
-         {at(command_error, 3), at(ms_value_error, 4)}, -1},
-        {"a keyword at the start of a piece", b + "//" + std::string(509, 'a') + "WAIT 0\n",
-         {at(ms_value_error, 3)}, -1},
-        {"three pieces", b + "//" + std::string(1100, 'a') + "\nWAIT 0\n",
-         {at(command_error, 3), at(command_error, 4), at(ms_value_error, 5)}, -1},
+        {"511 bytes with the newline: one line",
+         b + "WAIT 5 " + std::string(503, 'x') + "\n" + "WAIT 0\n",
+         {at(ms_value_error, 3)},
+         -1},
+        {"512 bytes: the newline is a line of its own",
+         b + "WAIT 5 " + std::string(504, 'x') + "\n" + "WAIT 0\n",
+         {at(ms_value_error, 4)},
+         -1},
+        {"the rest of a long comment is a command",
+         b + "//" + std::string(600, 'a') + "\nWAIT 0\n",
+         {at(command_error, 3), at(ms_value_error, 4)},
+         -1},
+        {"a keyword at the start of a piece",
+         b + "//" + std::string(509, 'a') + "WAIT 0\n",
+         {at(ms_value_error, 3)},
+         -1},
+        {"three pieces",
+         b + "//" + std::string(1100, 'a') + "\nWAIT 0\n",
+         {at(command_error, 3), at(command_error, 4), at(ms_value_error, 5)},
+         -1},
     });
 }
 
 TEST_F(ScriptLoad, AtMost1000LinesAreRead) {
     run_cases({
-        {"line 1000 is read", "BEGIN 100\n" + repeat("// c\n", 998) + "WAIT 0\nWAIT 0\n", {at(ms_value_error, 1000)}, -1},
+        {"line 1000 is read",
+         "BEGIN 100\n" + repeat("// c\n", 998) + "WAIT 0\nWAIT 0\n",
+         {at(ms_value_error, 1000)},
+         -1},
         {"line 1001 is not read", repeat("// c\n", 999) + "BEGIN 100\nWAIT 0\nBEGIN 5\n", {}, 0},
-        {"pieces count as lines", "BEGIN 100\n" + repeat("// c\n", 997) + "//" + std::string(520, 'a') + "\nWAIT 0\n",
-         {at(command_error, 1000)}, -1},
+        {"pieces count as lines",
+         "BEGIN 100\n" + repeat("// c\n", 997) + "//" + std::string(520, 'a') + "\nWAIT 0\n",
+         {at(command_error, 1000)},
+         -1},
     });
 }
 
@@ -321,7 +370,9 @@ TEST_F(ScriptLoad, ABlockHoldsAtMost100SlotsAndTheReadingStopsThere) {
         {"99 commands and END", "BEGIN 100\n" + repeat("WAIT 5\n", 99) + "END\nBEGIN 50\nEND\n", {}, 0},
         {"100 commands", "BEGIN 100\n" + repeat("WAIT 5\n", 100) + "WAIT 0\nBEGIN 50\n", {}, 0},
         {"a faulty line takes no slot",
-         "BEGIN 100\n" + repeat("WAIT 5\n", 98) + "WAIT 0\nWAIT 6\nEND\nBEGIN 50\n", {at(ms_value_error, 100)}, -1},
+         "BEGIN 100\n" + repeat("WAIT 5\n", 98) + "WAIT 0\nWAIT 6\nEND\nBEGIN 50\n",
+         {at(ms_value_error, 100)},
+         -1},
         {"98 commands and END go on", "BEGIN 90\n" + repeat("WAIT 5\n", 98) + "END\nBEGIN 10\nEND\n", {}, 0},
     });
 
@@ -348,7 +399,7 @@ TEST_F(ScriptLoad, AFileHoldsAtMost100Blocks) {
 
 TEST_F(ScriptLoad, FileNamesOf259CharactersFitAndLongerOnesFailToOpen) {
     const std::string folder(200, 'd');
-    const std::string fits = folder + "\\" + std::string(58, 'f');     // 259 characters
+    const std::string fits = folder + "\\" + std::string(58, 'f');      // 259 characters
     const std::string too_long = folder + "\\" + std::string(59, 'f');  // 260 characters
     write_file(folder + "/" + std::string(58, 'f'), "x");
     write_file(folder + "/" + std::string(59, 'f'), "x");
@@ -369,10 +420,17 @@ TEST_F(ScriptLoad, FileNamesOf259CharactersFitAndLongerOnesFailToOpen) {
 
 TEST_F(ScriptLoad, FileCheckOpensFilesOnly) {
     write_file("data/empty.png", "");
-    struct Case { const char* name; int32_t result; };
+    struct Case {
+        const char* name;
+        int32_t result;
+    };
     const Case cases[] = {
-        {"data\\se\\hit.wav", 0}, {"DATA\\SE\\Hit.Wav", 0}, {"data\\empty.png", 0},
-        {"data\\se\\none.wav", -1}, {"data\\se", -1}, {"", -1},
+        {"data\\se\\hit.wav", 0},
+        {"DATA\\SE\\Hit.Wav", 0},
+        {"data\\empty.png", 0},
+        {"data\\se\\none.wav", -1},
+        {"data\\se", -1},
+        {"", -1},
         {"..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\dev\\null", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(file_check(c.name), c.result) << c.name;
@@ -399,7 +457,11 @@ using ScriptLoadDeathTest = ScriptLoad;
 
 TEST_F(ScriptLoadDeathTest, ScriptTypeOutsideZeroToSixEndsWithItsErrorCode) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    struct Case { const char* label; void (*call)(); int code; };
+    struct Case {
+        const char* label;
+        void (*call)();
+        int code;
+    };
     const Case cases[] = {
         {"script_load", [] { script_load(); }, 74},
         {"set_script_kakuritsu", [] { set_script_kakuritsu(0, 1); }, 74},

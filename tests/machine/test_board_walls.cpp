@@ -15,7 +15,9 @@ TEST(BoardWalls, StartValuesAndUnusedSlots) {
     gate_table.gate_speed[19] = 0.0f;
     board_init_walls();
 
-    struct Wall { int32_t x, y, r; };
+    struct Wall {
+        int32_t x, y, r;
+    };
     const Wall walls[] = {{510, 510, 511}, {510, 440, 330}, {1030, 1040, 300}, {-6, 1040, 300},
                           {510, 140, 90},  {510, 914, 45},  {990, 80, 200},    {1050, 520, 130}};
     for (int i = 0; i < 8; ++i) {
@@ -25,9 +27,15 @@ TEST(BoardWalls, StartValuesAndUnusedSlots) {
     }
     for (int i = 8; i < wall_slots; ++i) EXPECT_LE(wall_table.wall_r[i], 0) << "wall " << i << " in use";
 
-    struct Gate { int32_t x1, y1, x2, y2; float speed; };
-    const Gate gates[] = {{460, 970, 560, 1043, 0.1f}, {160, 500, 220, 570, 100.0f}, {483, 740, 537, 800, 0.03f},
-                          {485, 840, 535, 910, 100.0f}, {900, 430, 970, 510, 100.0f}};
+    struct Gate {
+        int32_t x1, y1, x2, y2;
+        float speed;
+    };
+    const Gate gates[] = {{460, 970, 560, 1043, 0.1f},
+                          {160, 500, 220, 570, 100.0f},
+                          {483, 740, 537, 800, 0.03f},
+                          {485, 840, 535, 910, 100.0f},
+                          {900, 430, 970, 510, 100.0f}};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(gate_table.gate_x1[i], gates[i].x1) << "gate " << i;
         EXPECT_EQ(gate_table.gate_y1[i], gates[i].y1) << "gate " << i;

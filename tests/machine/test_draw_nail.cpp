@@ -99,16 +99,17 @@ TEST_P(DrawNailDotTest, TestViewDotsOnlyThere) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, DrawNailDotTest,
-    ::testing::Values(DotCase{2, 0, 0xFF0000}, DotCase{3, 0, 0x0000FF}, DotCase{4, 0, 0x00FF00},
-                      DotCase{5, 1, 0x00FF00}, DotCase{6, 2, 0x00FF00}, DotCase{7, 3, 0x00FF00},
-                      DotCase{4, 1, 0}, DotCase{6, 3, 0}, DotCase{7, 0, 0}, DotCase{8, 4, 0},
-                      DotCase{9, 0, 0}, DotCase{-1, 0, 0}, DotCase{2, 99, 0xFF0000}),
-    [](const ::testing::TestParamInfo<DotCase>& i) {
-        return "kind" + (i.param.kind < 0 ? "neg" + std::to_string(-i.param.kind) : std::to_string(i.param.kind)) + "_step" +
-               std::to_string(i.param.wing_step);
-    });
+INSTANTIATE_TEST_SUITE_P(Kinds, DrawNailDotTest,
+                         ::testing::Values(DotCase{2, 0, 0xFF0000}, DotCase{3, 0, 0x0000FF}, DotCase{4, 0, 0x00FF00},
+                                           DotCase{5, 1, 0x00FF00}, DotCase{6, 2, 0x00FF00}, DotCase{7, 3, 0x00FF00},
+                                           DotCase{4, 1, 0}, DotCase{6, 3, 0}, DotCase{7, 0, 0}, DotCase{8, 4, 0},
+                                           DotCase{9, 0, 0}, DotCase{-1, 0, 0}, DotCase{2, 99, 0xFF0000}),
+                         [](const ::testing::TestParamInfo<DotCase>& i) {
+                             return "kind" +
+                                    (i.param.kind < 0 ? "neg" + std::to_string(-i.param.kind)
+                                                      : std::to_string(i.param.kind)) +
+                                    "_step" + std::to_string(i.param.wing_step);
+                         });
 
 // Ten normal nails, two invisible ones and one wing nail of each step, the wings at step 1, in a table
 // with holes: the play display counts 10, a test view 13.

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 class Emitters : public ::testing::Test {
 protected:
     void start(uint32_t clock) {
@@ -47,7 +46,12 @@ protected:
 // ---- launcher ------------------------------------------------------------------------------------------
 
 TEST_F(Emitters, LaunchIntervalIsMeasuredFromLaunchToLaunch) {
-    struct Case { const char* what; int fast; uint32_t wait; bool fires; };
+    struct Case {
+        const char* what;
+        int fast;
+        uint32_t wait;
+        bool fires;
+    };
     const Case cases[] = {
         {"999 ms after a launch", 0, 999, false},
         {"1000 ms after a launch", 0, 1000, true},
@@ -102,7 +106,10 @@ TEST_F(Emitters, LaunchIntervalSurvivesTheClocksWrap) {
 }
 
 TEST_F(Emitters, NoLaunchWithoutStrengthOrHeldBallsAndNothingChanges) {
-    struct Case { const char* what; int power, held; };
+    struct Case {
+        const char* what;
+        int power, held;
+    };
     const Case cases[] = {
         {"strength 0 with many balls", 0, 500},
         {"no held balls at full strength", 99, 0},
@@ -167,7 +174,10 @@ TEST_F(Emitters, LaunchTakesTheLowestFreeSlotBelow29AndWaitsForOneWithoutChanges
 }
 
 TEST_F(Emitters, LaunchSpeedComesFromTheStrengthAndOneRandomValue) {
-    struct Case { int power, r; float vx, vy; };
+    struct Case {
+        int power, r;
+        float vx, vy;
+    };
     const Case cases[] = {
         {99, 32767, 5.22f, -3.48f},
         {1, 0, 1.53f, -1.02f},
@@ -204,14 +214,17 @@ TEST_F(Emitters, LaunchSpeedComesFromTheStrengthAndOneRandomValue) {
 // ---- payout --------------------------------------------------------------------------------------------
 
 TEST_F(Emitters, PayoutIntervalAndNothingWhenNothingIsOwed) {
-    struct Case { const char* what; int fast; uint32_t wait; int total, count; bool emits; };
+    struct Case {
+        const char* what;
+        int fast;
+        uint32_t wait;
+        int total, count;
+        bool emits;
+    };
     const Case cases[] = {
-        {"99 ms after the last", 0, 99, 5, 0, false},
-        {"100 ms after the last", 0, 100, 5, 0, true},
-        {"fast mode, 19 ms", 1, 19, 5, 0, false},
-        {"fast mode, 20 ms", 1, 20, 5, 0, true},
-        {"all owed balls emitted", 0, 5000, 5, 5, false},
-        {"nothing owed", 0, 5000, 0, 0, false},
+        {"99 ms after the last", 0, 99, 5, 0, false},     {"100 ms after the last", 0, 100, 5, 0, true},
+        {"fast mode, 19 ms", 1, 19, 5, 0, false},         {"fast mode, 20 ms", 1, 20, 5, 0, true},
+        {"all owed balls emitted", 0, 5000, 5, 5, false}, {"nothing owed", 0, 5000, 0, 0, false},
     };
     for (const Case& c : cases) {
         ball_table = {};
@@ -255,8 +268,8 @@ TEST_F(Emitters, PayoutEmitsAtMostOneBallAFrameHoweverMuchTimePassed) {
 }
 
 TEST_F(Emitters, PayoutPositionsCycleThrough25PlacesAndAfterThemAgainFrom118) {
-    const float want[] = {118, 162, 106, 150, 94, 138, 82, 126, 170, 114, 158, 102, 146,
-                          90, 134, 78, 122, 166, 110, 154, 98, 142, 86, 130, 74, 118, 162};
+    const float want[] = {118, 162, 106, 150, 94,  138, 82, 126, 170, 114, 158, 102, 146, 90,
+                          134, 78,  122, 166, 110, 154, 98, 142, 86,  130, 74,  118, 162};
     haraidashi_state.haraidashi_total = 125;
     for (float x : want) {
         headless::advance_clock(100);
@@ -294,7 +307,10 @@ TEST_F(Emitters, PayoutTakesTheLowestFreeSlotBelow29AndWaitsWithoutChanges) {
 }
 
 TEST_F(Emitters, PayoutSideSpeedComesFromOneRandomValue) {
-    struct Case { int r; float vx; };
+    struct Case {
+        int r;
+        float vx;
+    };
     const Case cases[] = {{0, -0.5f}, {32767, 0.5f}, {16384, 0.0000152593f}, {8192, -0.2499924f}};
     haraidashi_state.haraidashi_total = 100;
     for (const Case& c : cases) {

@@ -69,8 +69,8 @@ TEST_F(Lottery, DrawnResultFollowsTheRandomValueAndPlaysItsSound) {
         const char* sounds;
     };
     const Case cases[] = {
-        {0, 3, "--3"},     {109, 3, "--3"},  {110, 2, "-2-"},     {200, 2, "-2-"},
-        {327, 2, "-2-"},   {328, 1, "1--"},  {16384, 1, "1--"},   {32767, 1, "1--"},
+        {0, 3, "--3"},   {109, 3, "--3"}, {110, 2, "-2-"},   {200, 2, "-2-"},
+        {327, 2, "-2-"}, {328, 1, "1--"}, {16384, 1, "1--"}, {32767, 1, "1--"},
     };
     for (const Pocket& p : pockets) {
         for (const Case& c : cases) {
@@ -288,8 +288,7 @@ TEST_F(Lottery, ResultLampShowsAtariResultOrWhileShootingRightStResult) {
         int migiuchi, atari, st, shown;
     };
     const Case cases[] = {
-        {0, 0, 3, 0}, {0, 1, 3, 1}, {0, 2, 0, 2}, {0, 3, 1, 3},
-        {1, 3, 0, 0}, {1, 3, 1, 1}, {1, 0, 2, 2}, {1, 1, 3, 3},
+        {0, 0, 3, 0}, {0, 1, 3, 1}, {0, 2, 0, 2}, {0, 3, 1, 3}, {1, 3, 0, 0}, {1, 3, 1, 1}, {1, 0, 2, 2}, {1, 1, 3, 3},
     };
     for (const Case& c : cases) {
         direc_state.migiuchi_flag = c.migiuchi;

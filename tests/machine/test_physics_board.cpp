@@ -52,7 +52,9 @@ protected:
     // where it stood when freed and checking that live balls stay finite and on the board.
     static void run(Exits& out, int budget, int launch_every, int launches, float power, int32_t state) {
         // The launcher's random term, spread over its whole range and both ends included.
-        auto random = [](int n) { return static_cast<float>(n % 5 == 0 ? 0 : n % 5 == 1 ? 32767 : (n * 7919) % 32768); };
+        auto random = [](int n) {
+            return static_cast<float>(n % 5 == 0 ? 0 : n % 5 == 1 ? 32767 : (n * 7919) % 32768);
+        };
         int launched = 0;
         int born[ball_slots] = {};
         for (int step = 0; step < budget; ++step) {
@@ -88,8 +90,8 @@ protected:
                     ASSERT_LT(ball_table.ball_y[i], 1024.0f);
                     if (step - born[i] > 60 * steps_per_second) {
                         ++out.stuck;
-                        ADD_FAILURE() << "ball " << i << " still on the board after 60 s at "
-                                      << ball_table.ball_x[i] << "," << ball_table.ball_y[i];
+                        ADD_FAILURE() << "ball " << i << " still on the board after 60 s at " << ball_table.ball_x[i]
+                                      << "," << ball_table.ball_y[i];
                         ball_table.ball_state[i] = 0;
                     }
                 }
@@ -103,7 +105,10 @@ protected:
 // ball stays on the board, every ball leaves through a pocket or the bottom, the start pocket takes
 // some of the left-hand balls and only the right-hand stream reaches the tulip.
 TEST_F(PhysicsBoard, LaunchedBallsLeaveOnlyThroughPocketsAndTheBottom) {
-    struct Row { float power; int launches; };
+    struct Row {
+        float power;
+        int launches;
+    };
     const Row rows[] = {{1, 12}, {15, 12}, {30, 12}, {40, 60}, {45, 60}, {50, 60}, {75, 12}, {90, 12}, {99, 24}};
     Exits total;
     int play_launches = 0, play_heso = 0;

@@ -13,8 +13,11 @@ using PhysicsContacts = PhysicsTest;
 // ---- gravity and motion ----
 
 TEST_F(PhysicsContacts, GravityOnlyWithoutContactAndCappedByState) {
-    struct Case { int32_t state; float vy, want_vy; };
-    const Case cases[] = {{1, 0.0f, 0.03f}, {1, 3.99f, 4.0f}, {1, 5.0f, 4.0f},
+    struct Case {
+        int32_t state;
+        float vy, want_vy;
+    };
+    const Case cases[] = {{1, 0.0f, 0.03f}, {1, 3.99f, 4.0f},  {1, 5.0f, 4.0f},
                           {2, 0.0f, 0.01f}, {2, 0.995f, 1.0f}, {2, 1.5f, 1.0f}};
     for (const Case& c : cases) {
         ball_table = {};
@@ -69,7 +72,10 @@ TEST_F(PhysicsContacts, ObliqueWallBounceMirrorsAboutTheNormalWithKick) {
 }
 
 TEST_F(PhysicsContacts, WallContactDistanceIsElevenInclusive) {
-    struct Case { float y; int32_t want_kind; };
+    struct Case {
+        float y;
+        int32_t want_kind;
+    };
     const Case cases[] = {{389.0f, 1}, {388.99f, 0}, {400.0f, 1}};
     for (const Case& c : cases) {
         ball_table = {};
@@ -81,8 +87,8 @@ TEST_F(PhysicsContacts, WallContactDistanceIsElevenInclusive) {
 }
 
 TEST_F(PhysicsContacts, EqualDistanceCirclesMeetTheLowerSlot) {
-    put_wall(4, 500, 600, 100);   // line 10 below the ball
-    put_wall(9, 500, 400, 100);   // line 10 above the ball
+    put_wall(4, 500, 600, 100);  // line 10 below the ball
+    put_wall(9, 500, 400, 100);  // line 10 above the ball
     put_ball(0, 1, 500.0f, 510.0f, 0.0f, 0.0f);
     ball_move();
     EXPECT_EQ(ball_table.ball_hit_kind[0], 1);
@@ -97,8 +103,8 @@ TEST_F(PhysicsContacts, CircleJustBouncedOnIsSkippedForOneSubStep) {
     ball_table.ball_hit_no[0] = 3;
     ball_move();
     EXPECT_EQ(ball_table.ball_hit_kind[0], 0);
-    EXPECT_FLOAT_EQ(ball_table.ball_vy[0], 1.03f);  // gravity, no bounce
-    EXPECT_FLOAT_EQ(ball_table.ball_y[0], 393.03f); // no push-out
+    EXPECT_FLOAT_EQ(ball_table.ball_vy[0], 1.03f);   // gravity, no bounce
+    EXPECT_FLOAT_EQ(ball_table.ball_y[0], 393.03f);  // no push-out
     ball_move();
     EXPECT_EQ(ball_table.ball_hit_kind[0], 1);
     EXPECT_EQ(ball_table.ball_hit_no[0], 3);
@@ -120,7 +126,9 @@ TEST_F(PhysicsContacts, WallPushOutStopsAfterTwentySteps) {
 TEST_F(PhysicsContacts, WallBounceSpeedFloorAndLimits) {
     // Rolling along the top of a circle: the direction is kept, 0.75 of the speed (at least 0.1), the
     // kick pushes away from the centre (+x here), and the result is limited to 4.
-    struct Case { float vx, want_vx; };
+    struct Case {
+        float vx, want_vx;
+    };
     const Case cases[] = {{0.05f, 0.105f}, {-0.05f, -0.045f}, {2.0f, 1.53f}, {-2.0f, -1.47f}, {6.0f, 4.0f}};
     for (const Case& c : cases) {
         ball_table = {};
@@ -136,7 +144,10 @@ TEST_F(PhysicsContacts, WallBounceSpeedFloorAndLimits) {
 // ---- gates ----
 
 TEST_F(PhysicsContacts, GateLetsSlowBallsThroughItsWallsByHorizontalSpeedOnly) {
-    struct Case { float x, vx, vy; int32_t want_kind; };
+    struct Case {
+        float x, vx, vy;
+        int32_t want_kind;
+    };
     const Case cases[] = {
         {500.5f, 0.99f, 0.0f, 0},   // below the limit: passes through the circle's line
         {500.5f, -0.99f, 0.0f, 0},  // the limit is on |vx|
@@ -169,12 +180,12 @@ TEST_F(PhysicsContacts, OpenAttackerPlatesReflectAndPlaceTheBall) {
         float want_x, want_y, want_vx, want_vy;  // after the motion
     };
     const Case cases[] = {
-        {605.5f, 830.0f, 2.0f, 0.05f, 1, 602.2f, 830.05f, -0.8f, 0.05f},   // left plate from the left
-        {620.0f, 835.0f, -1.0f, 0.05f, 1, 627.4f, 835.05f, 0.4f, 0.05f},   // left plate from inside
-        {770.0f, 825.0f, -1.0f, 0.05f, 2, 777.4f, 825.05f, 0.4f, 0.05f},   // right plate from the right
-        {700.0f, 842.0f, 0.0f, 1.0f, 3, 700.0f, 837.6f, 0.0f, -0.4f},      // floor from above
-        {700.0f, 855.0f, 0.0f, -1.0f, 3, 700.0f, 862.4f, 0.0f, 0.4f},      // floor from below
-        {615.5f, 850.0f, 1.0f, 1.0f, 3, 626.6f, 861.6f, -0.4f, -0.4f},     // corner: both, plate 3
+        {605.5f, 830.0f, 2.0f, 0.05f, 1, 602.2f, 830.05f, -0.8f, 0.05f},  // left plate from the left
+        {620.0f, 835.0f, -1.0f, 0.05f, 1, 627.4f, 835.05f, 0.4f, 0.05f},  // left plate from inside
+        {770.0f, 825.0f, -1.0f, 0.05f, 2, 777.4f, 825.05f, 0.4f, 0.05f},  // right plate from the right
+        {700.0f, 842.0f, 0.0f, 1.0f, 3, 700.0f, 837.6f, 0.0f, -0.4f},     // floor from above
+        {700.0f, 855.0f, 0.0f, -1.0f, 3, 700.0f, 862.4f, 0.0f, 0.4f},     // floor from below
+        {615.5f, 850.0f, 1.0f, 1.0f, 3, 626.6f, 861.6f, -0.4f, -0.4f},    // corner: both, plate 3
     };
     for (const Case& c : cases) {
         ball_table = {};
@@ -271,7 +282,10 @@ TEST_F(PhysicsContacts, NailPushOutStopsAfterTwentyPasses) {
 }
 
 TEST_F(PhysicsContacts, NailContactDistanceIsElevenInclusive) {
-    struct Case { float y; int32_t want_kind; };
+    struct Case {
+        float y;
+        int32_t want_kind;
+    };
     const Case cases[] = {{489.0f, 2}, {488.99f, 0}};
     for (const Case& c : cases) {
         ball_table = {};
@@ -296,12 +310,14 @@ TEST_F(PhysicsContacts, NearestNailWinsAndTiesKeepTheLowerSlot) {
 }
 
 TEST_F(PhysicsContacts, NailSolidityByKindAttackerAndWingStep) {
-    struct Case { int32_t kind, open, step; bool solid; };
+    struct Case {
+        int32_t kind, open, step;
+        bool solid;
+    };
     const Case cases[] = {
-        {1, 0, 0, true},  {2, 0, 0, true},  {3, 0, 0, false}, {3, 1, 0, true},
-        {4, 0, 0, true},  {4, 0, 1, false}, {5, 0, 1, true},  {5, 0, 2, false},
-        {6, 0, 2, true},  {7, 0, 3, true},  {7, 0, 0, false}, {0, 1, 0, false},
-        {8, 1, 0, false}, {-1, 1, 0, false},
+        {1, 0, 0, true},  {2, 0, 0, true},  {3, 0, 0, false}, {3, 1, 0, true},   {4, 0, 0, true},
+        {4, 0, 1, false}, {5, 0, 1, true},  {5, 0, 2, false}, {6, 0, 2, true},   {7, 0, 3, true},
+        {7, 0, 0, false}, {0, 1, 0, false}, {8, 1, 0, false}, {-1, 1, 0, false},
     };
     for (const Case& c : cases) {
         ball_table = {};

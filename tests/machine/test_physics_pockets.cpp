@@ -75,7 +75,10 @@ TEST_F(PhysicsPockets, EntriesEdgesAndTheirCounts) {
         ball_move();
 
         const bool freed = c.want != Where::on_board;
-        const int32_t pay = c.want == Where::heso ? 3 : c.want == Where::dentyu ? 2 : c.want == Where::attacker ? 15 : 0;
+        const int32_t pay = c.want == Where::heso       ? 3
+                            : c.want == Where::dentyu   ? 2
+                            : c.want == Where::attacker ? 15
+                                                        : 0;
         const bool lottery = c.want == Where::heso || c.want == Where::dentyu;
         EXPECT_EQ(ball_table.ball_state[0], freed ? 0 : c.state) << c.what;
         EXPECT_EQ(haraidashi_state.haraidashi_total, pay) << c.what;
@@ -93,8 +96,8 @@ TEST_F(PhysicsPockets, AttackerCountsOnlyBallsSlowerThanOneTenthEitherWay) {
     // pocket's rectangle.
     struct Case {
         const char* what;
-        float y, vy;   // before the sub-step
-        float used_vy; // the velocity of the motion
+        float y, vy;    // before the sub-step
+        float used_vy;  // the velocity of the motion
         bool counted;
     };
     const Case cases[] = {
@@ -123,7 +126,11 @@ TEST_F(PhysicsPockets, AttackerCountsOnlyBallsSlowerThanOneTenthEitherWay) {
 }
 
 TEST_F(PhysicsPockets, FullQueueStillDrawsAndPays) {
-    struct Case { const char* what; float x, y; int32_t pay; };
+    struct Case {
+        const char* what;
+        float x, y;
+        int32_t pay;
+    };
     const Case cases[] = {{"start pocket", 510.0f, 900.0f, 3}, {"tulip", 970.0f, 500.0f, 2}};
     for (const Case& c : cases) {
         ball_table = {};

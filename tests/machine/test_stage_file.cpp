@@ -19,7 +19,7 @@ struct FakeDialog {
     int calls = 0;
     DWORD struct_size = 0;
     bool owner_set = false;
-    std::string filter;         // every byte up to and including the list's final empty text
+    std::string filter;  // every byte up to and including the list's final empty text
     bool file_is_file_name = false;
     std::string file_at_entry;
     DWORD max_file = 0;
@@ -29,7 +29,7 @@ struct FakeDialog {
     DWORD flags = 0;
     std::string def_ext;
     BOOL answer = 1;
-    std::string path;           // written into lpstrFile when answer is non-zero
+    std::string path;  // written into lpstrFile when answer is non-zero
 };
 FakeDialog fake;
 
@@ -151,14 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"first word of 29 characters", w29 + " a b 10 20 1", 0},
         HeaderCase{"ten of the eleven characters", "ZENTORA-MA Ver 1.1 10 20 1", -2},
         HeaderCase{"other letter case", "zentora-max Ver 1.1 10 20 1", -2},
-        HeaderCase{"one character differs", "ZENTORA_MAX Ver 1.1 10 20 1", -2},
-        HeaderCase{"empty file", "", -2},
+        HeaderCase{"one character differs", "ZENTORA_MAX Ver 1.1 10 20 1", -2}, HeaderCase{"empty file", "", -2},
         HeaderCase{"first word of 30 characters", w30 + " a b 10 20 1", -2},
         HeaderCase{"second word of 30 characters", "ZENTORA-MAX " + std::string(30, 'v') + " c 10 20 1", -2},
         HeaderCase{"third word of 2000 characters", "ZENTORA-MAX a " + std::string(2000, 'w') + " 10 20 1", -2}),
     [](const ::testing::TestParamInfo<HeaderCase>& i) {
         std::string n = i.param.name;
-        for (char& ch : n) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
 
@@ -232,20 +232,15 @@ TEST_P(StageMalformedTest, StopsAtTheBadRecordAndDropsItWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StageMalformedTest,
-    ::testing::Values(
-        MalformedCase{"word_for_x", "abc 30 2 40 50 3"},
-        MalformedCase{"word_for_y", "30 abc 2 40 50 3"},
-        MalformedCase{"word_for_kind", "30 40 abc 40 50 3"},
-        MalformedCase{"sign_alone_for_kind", "30 40 - 40 50 3"},
-        MalformedCase{"sign_alone_for_x", "+ 40 2 40 50 3"},
-        MalformedCase{"ends_after_x", "30"},
-        MalformedCase{"ends_after_y", "30 40"},
-        MalformedCase{"ends_after_y_with_blank", "30 40 \n"},
-        MalformedCase{"not_a_number", "nan 40 2 40 50 3"},
-        MalformedCase{"infinity", "30 inf 2 40 50 3"},
-        MalformedCase{"beyond_single_precision", "1e39 40 2 40 50 3"},
-        MalformedCase{"long_garbage_word", std::string(5000, 'z') + " 40 50 3"},
-        MalformedCase{"binary_bytes", std::string("\x01\xff\x80\x00 7 8 9", 10)}),
+    ::testing::Values(MalformedCase{"word_for_x", "abc 30 2 40 50 3"}, MalformedCase{"word_for_y", "30 abc 2 40 50 3"},
+                      MalformedCase{"word_for_kind", "30 40 abc 40 50 3"},
+                      MalformedCase{"sign_alone_for_kind", "30 40 - 40 50 3"},
+                      MalformedCase{"sign_alone_for_x", "+ 40 2 40 50 3"}, MalformedCase{"ends_after_x", "30"},
+                      MalformedCase{"ends_after_y", "30 40"}, MalformedCase{"ends_after_y_with_blank", "30 40 \n"},
+                      MalformedCase{"not_a_number", "nan 40 2 40 50 3"}, MalformedCase{"infinity", "30 inf 2 40 50 3"},
+                      MalformedCase{"beyond_single_precision", "1e39 40 2 40 50 3"},
+                      MalformedCase{"long_garbage_word", std::string(5000, 'z') + " 40 50 3"},
+                      MalformedCase{"binary_bytes", std::string("\x01\xff\x80\x00 7 8 9", 10)}),
     [](const ::testing::TestParamInfo<MalformedCase>& i) { return std::string(i.param.name); });
 
 TEST_F(StageFileTest, KindNineIsKeptAndWrittenBack) {
@@ -294,9 +289,16 @@ TEST_F(StageFileTest, PositionsBeyondTheIntegerRangeAreClamped) {
 }
 
 TEST_F(StageFileTest, RoundTripPacksHolesAndTruncates) {
-    struct Nail { int slot; float x, y; int32_t kind; };
-    const Nail nails[] = {{3, 100.9f, -3.7f, 1}, {10, 512.0f, 300.25f, 2}, {11, -0.9f, 7.0f, 5},
-                          {120, 64.5f, 900.0f, 9}, {249, 1.0f, 2.0f, 3}};
+    struct Nail {
+        int slot;
+        float x, y;
+        int32_t kind;
+    };
+    const Nail nails[] = {{3, 100.9f, -3.7f, 1},
+                          {10, 512.0f, 300.25f, 2},
+                          {11, -0.9f, 7.0f, 5},
+                          {120, 64.5f, 900.0f, 9},
+                          {249, 1.0f, 2.0f, 3}};
     for (const Nail& n : nails) {
         nail_table.nail_kind[n.slot] = n.kind;
         nail_table.nail_x[n.slot] = n.x;
@@ -392,9 +394,8 @@ TEST_P(StageDialogTest, CancelShowsCanceledAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Both, StageDialogTest,
-    ::testing::Values(
-        DialogCase{"load", false, "\\data", "読み込むステージファイルを選択してください", 0x1008},
-        DialogCase{"save", true, "\\user_stage", "保存するステージファイルを選択してください", 0x000A}),
+    ::testing::Values(DialogCase{"load", false, "\\data", "読み込むステージファイルを選択してください", 0x1008},
+                      DialogCase{"save", true, "\\user_stage", "保存するステージファイルを選択してください", 0x000A}),
     [](const ::testing::TestParamInfo<DialogCase>& i) { return std::string(i.param.name); });
 
 TEST_F(StageFileTest, DefaultFileNeedsNoDialog) {

@@ -185,7 +185,7 @@ TEST_F(Tulip, WingsStepOncePer15MsTowardOpenOrClosedWithinZeroToThree) {
     // Outside the right-shoot period dentyu_open is forced to 0, so the test views carry the openings.
     game_settings.disp_mode = 1;
     const Step steps[] = {
-        {15, 1, 1}, {10, 1, 1}, {5, 1, 2}, {14, 1, 2}, {1, 1, 3}, {40, 1, 3}, {15, 1, 3},
+        {15, 1, 1}, {10, 1, 1}, {5, 1, 2},  {14, 1, 2}, {1, 1, 3},  {40, 1, 3}, {15, 1, 3},
         {15, 0, 2}, {15, 0, 1}, {30, 0, 0}, {15, 0, 0}, {15, 1, 1}, {15, 0, 0},
     };
     uint32_t last_step = timeGetTime();

@@ -80,8 +80,8 @@ inline int colour_mismatch(const Frame& a, const Frame& b, Rect r, uint32_t colo
     return n;
 }
 
-constexpr uint32_t black = 0x000000, white = 0xFFFFFF, green = 0x00FF00, red = 0xFF0000,
-                   yellow = 0xFFFF00, frame_grey = 0x404040, ghost_grey = 0x505050, blue = 0x0000FF;
+constexpr uint32_t black = 0x000000, white = 0xFFFFFF, green = 0x00FF00, red = 0xFF0000, yellow = 0xFFFF00,
+                   frame_grey = 0x404040, ghost_grey = 0x505050, blue = 0x0000FF;
 
 // The kit and the fonts as start-up leaves them, and every record the panels read at zero.
 class PanelTest : public support::HeadlessKit {

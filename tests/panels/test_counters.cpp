@@ -18,12 +18,12 @@ TEST_F(CounterPanels, LendPanelBoxesAndButtonHaveTheirEdges) {
         const char* what;
     };
     const Case cases[] = {
-        {40, 868, black, "invested box top left"},     {181, 889, black, "invested box last pixel"},
-        {182, 880, blue, "invested box right edge"},   {100, 890, blue, "invested box bottom edge"},
-        {39, 880, blue, "left of invested box"},       {100, 958, black, "balls box top left"},
-        {161, 979, black, "balls box last pixel"},     {162, 970, blue, "balls box right edge"},
-        {110, 840, white, "button centre"},            {119, 840, white, "button radius 10 inside"},
-        {123, 840, black, "ring between 10 and 15"},   {110, 853, black, "ring below"},
+        {40, 868, black, "invested box top left"},   {181, 889, black, "invested box last pixel"},
+        {182, 880, blue, "invested box right edge"}, {100, 890, blue, "invested box bottom edge"},
+        {39, 880, blue, "left of invested box"},     {100, 958, black, "balls box top left"},
+        {161, 979, black, "balls box last pixel"},   {162, 970, blue, "balls box right edge"},
+        {110, 840, white, "button centre"},          {119, 840, white, "button radius 10 inside"},
+        {123, 840, black, "ring between 10 and 15"}, {110, 853, black, "ring below"},
         {127, 840, blue, "outside the ring"},
     };
     for (const Case& c : cases) EXPECT_EQ(at(f, c.x, c.y), c.want) << c.what;
@@ -75,10 +75,10 @@ TEST_F(CounterPanels, PanelAndHistoryBoxesAreBlackWithAGreyOutline) {
         uint32_t want;
     };
     const Case cases[] = {
-        {835, 10, frame_grey},  {1019, 129, frame_grey}, {1019, 60, frame_grey}, {900, 129, frame_grey},
-        {836, 11, black},       {1018, 128, black},      {1020, 60, blue},       {900, 130, blue},
-        {834, 60, blue},        {910, 135, frame_grey},  {1019, 239, frame_grey}, {911, 136, black},
-        {1018, 238, black},     {1020, 200, blue},       {960, 240, blue},       {909, 200, blue},
+        {835, 10, frame_grey}, {1019, 129, frame_grey}, {1019, 60, frame_grey},  {900, 129, frame_grey},
+        {836, 11, black},      {1018, 128, black},      {1020, 60, blue},        {900, 130, blue},
+        {834, 60, blue},       {910, 135, frame_grey},  {1019, 239, frame_grey}, {911, 136, black},
+        {1018, 238, black},    {1020, 200, blue},       {960, 240, blue},        {909, 200, blue},
     };
     for (const Case& c : cases) EXPECT_EQ(at(f, c.x, c.y), c.want) << c.x << "," << c.y;
 }
@@ -91,9 +91,8 @@ TEST_F(CounterPanels, GhostDigitsFillTheBlankPlacesOfEachRow) {
         int blanks;
     };
     const Case cases[] = {
-        {0, "888", 3}, {9, "888", 3}, {10, "88", 2}, {57, "88", 2}, {99, "88", 2}, {100, "8", 1}, {999, "8", 1},
-        {1000, nullptr, 0},
-        {10000, nullptr, 0},
+        {0, "888", 3}, {9, "888", 3}, {10, "88", 2},      {57, "88", 2},       {99, "88", 2},
+        {100, "8", 1}, {999, "8", 1}, {1000, nullptr, 0}, {10000, nullptr, 0},
     };
     struct Row {
         int y;
@@ -102,7 +101,11 @@ TEST_F(CounterPanels, GhostDigitsFillTheBlankPlacesOfEachRow) {
     };
     const Row rows[] = {
         {15, green, [](int v) { play_counters.kaiten = v; }},
-        {55, red, [](int v) { play_counters.ooatari_count = v - v / 2; play_counters.tyuatari_count = v / 2; }},
+        {55, red,
+         [](int v) {
+             play_counters.ooatari_count = v - v / 2;
+             play_counters.tyuatari_count = v / 2;
+         }},
         {95, yellow, [](int v) { play_counters.renchan = v; }},
     };
     for (const Row& row : rows) {
@@ -141,8 +144,8 @@ TEST_F(CounterPanels, RatioIsTruncatedAndDashedWithoutWinsOrLotteries) {
         const char* want;
     };
     const Case cases[] = {
-        {0, 0, 0, "-/-"},     {350, 0, 0, "-/-"},    {0, 1, 0, "-/-"},  {350, 1, 1, "1/175"},
-        {350, 2, 1, "1/116"}, {299, 0, 1, "1/299"},  {1, 3, 0, "1/0"},
+        {0, 0, 0, "-/-"},     {350, 0, 0, "-/-"},   {0, 1, 0, "-/-"}, {350, 1, 1, "1/175"},
+        {350, 2, 1, "1/116"}, {299, 0, 1, "1/299"}, {1, 3, 0, "1/0"},
     };
     for (const Case& c : cases) {
         play_counters.chusen_total = c.chusen;

@@ -44,19 +44,25 @@ TEST_F(HistoryTable, FrameIsBlackWithAGreyOutlineAndAWhiteOneOutsideIt) {
         uint32_t want;
     };
     const Case cases[] = {
-        {30, 60, frame_grey},   {1019, 999, frame_grey}, {500, 60, frame_grey}, {30, 500, frame_grey},
-        {1019, 500, frame_grey}, {500, 999, frame_grey}, {29, 59, white},       {1020, 1000, white},
-        {500, 59, white},       {1020, 500, white},      {500, 1000, white},    {29, 500, white},
-        {1021, 500, blue},      {500, 1001, blue},       {28, 500, blue},       {500, 58, blue},
-        {31, 61, black},        {1018, 998, black},      {1000, 990, black},
+        {30, 60, frame_grey},    {1019, 999, frame_grey}, {500, 60, frame_grey}, {30, 500, frame_grey},
+        {1019, 500, frame_grey}, {500, 999, frame_grey},  {29, 59, white},       {1020, 1000, white},
+        {500, 59, white},        {1020, 500, white},      {500, 1000, white},    {29, 500, white},
+        {1021, 500, blue},       {500, 1001, blue},       {28, 500, blue},       {500, 58, blue},
+        {31, 61, black},         {1018, 998, black},      {1000, 990, black},
     };
     for (const Case& c : cases) EXPECT_EQ(at(f, c.x, c.y), c.want) << c.x << "," << c.y;
 }
 
 TEST_F(HistoryTable, TotalsAndLegendShowTheCurrentCounters) {
     panel_state.rireki_disp_f = 1;
-    play_counters = {.mochidama = 1234, .toshigaku = 15000, .kaiten = 0, .hatsuatari_kaiten = 0,
-                     .chusen_total = 777, .ooatari_count = 3, .tyuatari_count = 2, .renchan = 0};
+    play_counters = {.mochidama = 1234,
+                     .toshigaku = 15000,
+                     .kaiten = 0,
+                     .hatsuatari_kaiten = 0,
+                     .chusen_total = 777,
+                     .ooatari_count = 3,
+                     .tyuatari_count = 2,
+                     .renchan = 0};
     Frame got = draw_on(blue, draw_data);
     auto reference = [](int big, int medium, int total, int balls, int yen) {
         return draw_on(black, [=] {

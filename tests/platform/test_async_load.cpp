@@ -158,8 +158,7 @@ TEST_P(AsyncFailure, AFailedBackgroundLoadEndsTheWaitAndRefusesToPlay) {
     EXPECT_EQ(kit_is_loading(h), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, AsyncFailure,
-                         ::testing::Values(FailCase{"bad.wav", false}, FailCase{"bad.ogv", true}),
+INSTANTIATE_TEST_SUITE_P(Files, AsyncFailure, ::testing::Values(FailCase{"bad.wav", false}, FailCase{"bad.ogv", true}),
                          [](const auto& info) { return info.param.movie ? "movie" : "sound"; });
 
 TEST_F(AsyncLoad, AMissingFileIsRefusedAtOnce) {

@@ -141,13 +141,13 @@ TEST_F(CrtFileTest, ScansRecordsOfTwoFloatsAndAnInteger) {
         {"  -3.7e1\n+.5\t-12 ", 3, -37.0f, 0.5f, -12},
         {"1.25E-2 7. 0009", 3, 0.0125f, 7.0f, 9},
         {"0x1p4 inf 5", 3, 16.0f, INFINITY, 5},
-        {"4294967297", 1, 4294967296.0f, -9, -9},     // a float may be as long as it likes
-        {"1 2 4294967297", 3, 1.0f, 2.0f, 1},        // %d wraps modulo 2^32
+        {"4294967297", 1, 4294967296.0f, -9, -9},  // a float may be as long as it likes
+        {"1 2 4294967297", 3, 1.0f, 2.0f, 1},      // %d wraps modulo 2^32
         {"1 2 -2147483648", 3, 1.0f, 2.0f, INT_MIN},
         {"1 2 2147483648", 3, 1.0f, 2.0f, INT_MIN},
-        {"1.5 2.5", 2, 1.5f, 2.5f, -9},              // ends inside the record: what was read
-        {"1 x 3", 1, 1.0f, -9, -9},                   // a token that is no number
-        {"1e 2 3", 0, -9, -9, -9},                    // an exponent with no digits is no number
+        {"1.5 2.5", 2, 1.5f, 2.5f, -9},  // ends inside the record: what was read
+        {"1 x 3", 1, 1.0f, -9, -9},      // a token that is no number
+        {"1e 2 3", 0, -9, -9, -9},       // an exponent with no digits is no number
         {"- 2 3", 0, -9, -9, -9},
         {"", -1, -9, -9, -9},
         {" \r\n\t ", -1, -9, -9, -9},

@@ -51,7 +51,10 @@ struct Script {
             else if (l == '0') code = kit_key::key0;
             else if (l == '.') code = kit_key::period;
             else if (l == '-') code = kit_key::minus;
-            else if (l == '_') { code = kit_key::minus; shift = true; }
+            else if (l == '_') {
+                code = kit_key::minus;
+                shift = true;
+            }
             ASSERT_NE(code, 0) << "no key for " << c;
             tap(code, shift);
         }
@@ -88,7 +91,8 @@ protected:
         o.lpstrFile = file_;
         o.nMaxFile = 264;
         o.lpstrInitialDir = dir;
-        o.lpstrTitle = save ? "保存するステージファイルを選択してください" : "読み込むステージファイルを選択してください";
+        o.lpstrTitle =
+            save ? "保存するステージファイルを選択してください" : "読み込むステージファイルを選択してください";
         o.Flags = save ? (OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR) : (OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR);
         o.lpstrDefExt = "bdl";
         return o;
@@ -122,7 +126,7 @@ TEST_F(DialogTest, ArrowsChooseAmongTheMatchingFilesInNameOrder) {
     const ListCase cases[] = {
         {bdl_filter, 1, "data\\A.BDL"},
         {bdl_filter, 2, "data\\b.bdl"},
-        {bdl_filter, 5, "data\\b.bdl"},  // the last file stays chosen; c.txt and the folder are not listed
+        {bdl_filter, 5, "data\\b.bdl"},   // the last file stays chosen; c.txt and the folder are not listed
         {two_filters, 5, "data\\b.bdl"},  // the first pair is the active one
     };
     for (const ListCase& c : cases) {

@@ -34,7 +34,7 @@ TEST_F(Shapes, BoxCoversRightAndBottomExclusiveArea) {
     struct Row {
         int x1, y1, x2, y2, fill;
     } rows[] = {
-        {3, 4, 12, 9, 1}, {3, 4, 12, 9, 0}, {5, 5, 6, 9, 1}, {5, 5, 6, 9, 0}, {5, 5, 7, 7, 0},
+        {3, 4, 12, 9, 1}, {3, 4, 12, 9, 0}, {5, 5, 6, 9, 1},  {5, 5, 6, 9, 0},    {5, 5, 7, 7, 0},
         {5, 5, 5, 9, 1},  {5, 5, 5, 9, 0},  {12, 9, 3, 4, 1}, {-5, -5, 3, 70, 0}, {60, 60, 90, 90, 1},
     };
     for (const Row& r : rows) {
@@ -58,18 +58,19 @@ TEST_F(Shapes, CircleAndOvalDiscsAndOutlines) {
         int cx, cy, rx, ry;
         bool circle;
     } rows[] = {
-        {30, 30, 0, 0, true}, {30, 30, 1, 1, true},  {30, 30, 3, 3, true},  {30, 30, 10, 10, true},
+        {30, 30, 0, 0, true},   {30, 30, 1, 1, true},   {30, 30, 3, 3, true},  {30, 30, 10, 10, true},
         {30, 30, 12, 5, false}, {30, 30, 4, 14, false}, {30, 30, 7, 0, false}, {2, 60, 9, 9, true},
     };
     for (const Row& r : rows) {
         auto in_disc = [&](int x, int y) {
             const int64_t dx = x - r.cx, dy = y - r.cy;
-            if (r.rx == 0 || r.ry == 0) return (r.rx == 0 ? dx == 0 && std::abs(dy) <= r.ry : dy == 0 && std::abs(dx) <= r.rx);
+            if (r.rx == 0 || r.ry == 0)
+                return (r.rx == 0 ? dx == 0 && std::abs(dy) <= r.ry : dy == 0 && std::abs(dx) <= r.rx);
             return dx * dx * r.ry * r.ry + dy * dy * r.rx * r.rx <= int64_t{r.rx} * r.rx * r.ry * r.ry;
         };
         for (int fill : {1, 0}) {
-            SCOPED_TRACE(testing::Message() << "centre " << r.cx << "," << r.cy << " radii " << r.rx << "," << r.ry
-                                            << " fill " << fill);
+            SCOPED_TRACE(testing::Message()
+                         << "centre " << r.cx << "," << r.cy << " radii " << r.rx << "," << r.ry << " fill " << fill);
             fill_screen(0);
             const int res = r.circle ? kit_draw_circle(r.cx, r.cy, r.rx, ink, fill, 1)
                                      : kit_draw_oval(r.cx, r.cy, r.rx, r.ry, ink, fill, 1);
@@ -169,7 +170,10 @@ struct Bmp {
         std::ifstream f(p, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(f), {});
         if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-        auto u32 = [&](int o) { return uint32_t(bytes[o]) | uint32_t(bytes[o + 1]) << 8 | uint32_t(bytes[o + 2]) << 16 | uint32_t(bytes[o + 3]) << 24; };
+        auto u32 = [&](int o) {
+            return uint32_t(bytes[o]) | uint32_t(bytes[o + 1]) << 8 | uint32_t(bytes[o + 2]) << 16 |
+                   uint32_t(bytes[o + 3]) << 24;
+        };
         size = u32(2);
         offset = u32(10);
         width = static_cast<int32_t>(u32(18));

@@ -84,8 +84,10 @@ protected:
     }
     void random_target(int target) {
         cairo_surface_t* s = surface_of(target);
-        std::vector<uint32_t> v(static_cast<size_t>(cairo_image_surface_get_width(s)) * cairo_image_surface_get_height(s));
-        const bool alpha = target != kit_back_buffer && kit_internal::handle_get(target, kit_internal::Kind::picture)->pic.store->has_alpha;
+        std::vector<uint32_t> v(static_cast<size_t>(cairo_image_surface_get_width(s)) *
+                                cairo_image_surface_get_height(s));
+        const bool alpha = target != kit_back_buffer &&
+                           kit_internal::handle_get(target, kit_internal::Kind::picture)->pic.store->has_alpha;
         for (uint32_t& p : v) p = random_pixel(alpha) | (alpha ? 0u : 0xff000000u);
         set_pixels(s, v);
     }
@@ -95,7 +97,8 @@ protected:
         auto& m = kit_internal::kit.mask_values;
         for (int r = 0; r < 12; ++r) {
             const int x1 = rng_() % side, y1 = rng_() % side;
-            const int x2 = std::min(side, x1 + 1 + static_cast<int>(rng_() % 60)), y2 = std::min(side, y1 + 1 + static_cast<int>(rng_() % 60));
+            const int x2 = std::min(side, x1 + 1 + static_cast<int>(rng_() % 60)),
+                      y2 = std::min(side, y1 + 1 + static_cast<int>(rng_() % 60));
             const uint8_t value = static_cast<uint8_t>(1 + rng_() % 255);
             for (int y = y1; y < y2; ++y)
                 for (int x = x1; x < x2; ++x) m[static_cast<size_t>(y) * side + x] = value;
@@ -123,8 +126,8 @@ protected:
         int bad = 0;
         for (size_t i = 0; i < got.size(); ++i)
             if (got[i] != want[i] && ++bad <= 3)
-                ADD_FAILURE() << what << " in round " << round << ": pixel (" << i % w << "," << i / w
-                              << ") is " << std::hex << got[i] << ", cairo draws " << want[i];
+                ADD_FAILURE() << what << " in round " << round << ": pixel (" << i % w << "," << i / w << ") is "
+                              << std::hex << got[i] << ", cairo draws " << want[i];
         if (bad) ++failed_rounds_;
     }
 
@@ -138,23 +141,29 @@ TEST_F(Direct, PicturesMatchCairo) {
         const int w = 1 + static_cast<int>(rng_() % 70), h = 1 + static_cast<int>(rng_() % 50);
         const int sheet = random_picture(w + 6, h + 4, alpha);
         int pic = sheet;
-        if (rng_() % 3 == 0) pic = kit_make_sub_picture(static_cast<int>(rng_() % 6), static_cast<int>(rng_() % 4), w, h, sheet);
+        if (rng_() % 3 == 0)
+            pic = kit_make_sub_picture(static_cast<int>(rng_() % 6), static_cast<int>(rng_() % 4), w, h, sheet);
         // Into the back buffer (with the mask on or off) or into a canvas with or without alpha.
         int target = kit_back_buffer;
         random_mask(rng_() % 2 == 0);
-        if (rng_() % 4 == 0) target = kit_make_canvas(100 + static_cast<int>(rng_() % 28), 90, static_cast<int>(rng_() % 2));
+        if (rng_() % 4 == 0)
+            target = kit_make_canvas(100 + static_cast<int>(rng_() % 28), 90, static_cast<int>(rng_() % 2));
         random_target(target);
         const int trans = static_cast<int>(rng_() % 2), mirror = static_cast<int>(rng_() % 2);
         const int x = coord(side + 40), y = coord(side + 40);
         SCOPED_TRACE(testing::Message() << "picture " << w << "x" << h << (alpha ? " with" : " without")
                                         << " alpha, trans " << trans << ", at " << x << "," << y);
-        expect_same(target, [&] { return kit_draw_picture(x, y, pic, trans); }, "picture", round);
-        expect_same(target, [&] { return kit_draw_picture_mirrored(x, y, pic, trans); }, "mirrored", round);
+        expect_same(
+            target, [&] { return kit_draw_picture(x, y, pic, trans); }, "picture", round);
+        expect_same(
+            target, [&] { return kit_draw_picture_mirrored(x, y, pic, trans); }, "mirrored", round);
         const int sx = coord(w + 8), sy = coord(h + 8), pw = coord(w + 10), ph = coord(h + 10);
-        expect_same(target, [&] { return kit_draw_picture_part(x, y, sx, sy, pw, ph, pic, trans, mirror); }, "part", round);
+        expect_same(
+            target, [&] { return kit_draw_picture_part(x, y, sx, sy, pw, ph, pic, trans, mirror); }, "part", round);
         // Drawn again unchanged (what a picture with transparency covers is known by now), then again
         // after its sheet has been drawn into, black and transparent boxes included.
-        expect_same(target, [&] { return kit_draw_picture(x, y, pic, trans); }, "picture again", round);
+        expect_same(
+            target, [&] { return kit_draw_picture(x, y, pic, trans); }, "picture again", round);
         kit_set_draw_target(sheet);
         for (int b = 0; b < 3; ++b) {
             const int bx = coord(w + 10), by = coord(h + 10);
@@ -162,19 +171,25 @@ TEST_F(Direct, PicturesMatchCairo) {
         }
         if (alpha && rng_() % 2) kit_clear_screen();
         kit_set_draw_target(kit_back_buffer);
-        expect_same(target, [&] { return kit_draw_picture_mirrored(x, y, pic, trans); }, "changed", round);
-        expect_same(target, [&] { return kit_draw_picture(x, y, pic, trans); }, "changed, again", round);
+        expect_same(
+            target, [&] { return kit_draw_picture_mirrored(x, y, pic, trans); }, "changed", round);
+        expect_same(
+            target, [&] { return kit_draw_picture(x, y, pic, trans); }, "changed, again", round);
         // Turned about a random pivot: the gimmick's angles, quarter turns, and any angle and scale.
         const float open = 1.036695f, half = 3.1415f;
-        const double special[] = {open, -open, half, static_cast<float>(half - open), static_cast<float>(open + half),
-                                  M_PI / 2, M_PI, -M_PI / 2, 0.0};
+        const double special[] = {
+            open, -open,     half, static_cast<float>(half - open), static_cast<float>(open + half), M_PI / 2,
+            M_PI, -M_PI / 2, 0.0};
         for (int turn = 0; turn < 3; ++turn) {
-            const double angle = turn == 0 ? special[rng_() % 9] : (static_cast<double>(rng_() % 200000) / 10000.0 - 10.0);
+            const double angle =
+                turn == 0 ? special[rng_() % 9] : (static_cast<double>(rng_() % 200000) / 10000.0 - 10.0);
             const double scale = turn == 2 ? 0.3 + static_cast<double>(rng_() % 300) / 100.0 : 1.0;
             const int cx = coord(w + 10), cy = coord(h + 10);
-            SCOPED_TRACE(testing::Message() << "turned by " << angle << " scaled " << scale << " about " << cx << "," << cy);
-            expect_same(target, [&] { return kit_draw_picture_rotated(x, y, cx, cy, scale, angle, pic, trans, mirror); },
-                        "turned", round);
+            SCOPED_TRACE(testing::Message()
+                         << "turned by " << angle << " scaled " << scale << " about " << cx << "," << cy);
+            expect_same(
+                target, [&] { return kit_draw_picture_rotated(x, y, cx, cy, scale, angle, pic, trans, mirror); },
+                "turned", round);
         }
         kit_delete_handle(pic);
         kit_delete_handle(sheet);
@@ -194,8 +209,9 @@ TEST_F(DirectFullScreen, TheGimmicksTurnedCopiesMatchCairo) {
     for (float angle = 0.1f; angle <= 1.0f; angle += 0.1f) {
         for (double a : {static_cast<double>(angle), -static_cast<double>(angle), static_cast<double>(3.1415f - angle),
                          static_cast<double>(angle + 3.1415f), 3.1415})
-            expect_same(kit_back_buffer, [&] { return kit_draw_picture_rotated(510, 442, 0, 50, 1.0, a, middle, 1, 0); },
-                        "wing", static_cast<int>(angle * 10));
+            expect_same(
+                kit_back_buffer, [&] { return kit_draw_picture_rotated(510, 442, 0, 50, 1.0, a, middle, 1, 0); },
+                "wing", static_cast<int>(angle * 10));
     }
 }
 
@@ -218,8 +234,9 @@ TEST_F(DirectTurned, PicturesAtAnyAngleMatchCairo) {
         const int trans = static_cast<int>(rng_() % 2), mirror = static_cast<int>(rng_() % 2);
         SCOPED_TRACE(testing::Message() << w << "x" << h << " turned by " << angle << " scaled " << scale << " about "
                                         << cx << "," << cy << " to " << x << "," << y);
-        expect_same(kit_back_buffer, [&] { return kit_draw_picture_rotated(x, y, cx, cy, scale, angle, pic, trans, mirror); },
-                    "turned", round);
+        expect_same(
+            kit_back_buffer, [&] { return kit_draw_picture_rotated(x, y, cx, cy, scale, angle, pic, trans, mirror); },
+            "turned", round);
         kit_delete_handle(pic);
     }
 }
@@ -232,21 +249,30 @@ TEST_F(Direct, ShapesMatchCairo) {
         random_target(target);
         const uint32_t color = rng_();  // the top byte is not part of the colour
         const int x1 = coord(side + 40), y1 = coord(side + 40), x2 = coord(side + 40), y2 = coord(side + 40);
-        const int r = static_cast<int>(rng_() % 60), rx = static_cast<int>(rng_() % 60), ry = static_cast<int>(rng_() % 60);
+        const int r = static_cast<int>(rng_() % 60), rx = static_cast<int>(rng_() % 60),
+                  ry = static_cast<int>(rng_() % 60);
         const int fill = static_cast<int>(rng_() % 2), thickness = 1 + static_cast<int>(rng_() % 4);
-        expect_same(target, [&] { return kit_draw_box(x1, y1, x2, y2, color, fill); }, "box", round);
-        expect_same(target, [&] { return kit_draw_circle(x1, y1, r, color, fill, thickness); }, "circle", round);
-        expect_same(target, [&] { return kit_draw_oval(x2, y2, rx, ry, color, fill, thickness); }, "oval", round);
-        expect_same(target, [&] { return kit_draw_line(x1, y1, x2, y2, color, 1); }, "line", round);
-        expect_same(target, [&] { return kit_draw_pixel(x1, y2, color); }, "pixel", round);
+        expect_same(
+            target, [&] { return kit_draw_box(x1, y1, x2, y2, color, fill); }, "box", round);
+        expect_same(
+            target, [&] { return kit_draw_circle(x1, y1, r, color, fill, thickness); }, "circle", round);
+        expect_same(
+            target, [&] { return kit_draw_oval(x2, y2, rx, ry, color, fill, thickness); }, "oval", round);
+        expect_same(
+            target, [&] { return kit_draw_line(x1, y1, x2, y2, color, 1); }, "line", round);
+        expect_same(
+            target, [&] { return kit_draw_pixel(x1, y2, color); }, "pixel", round);
         // A grid of dots over the whole target and beyond its edges, as the editor draws one.
         const int step = 2 + static_cast<int>(rng_() % 9);
-        expect_same(target, [&] {
-            int result = 0;
-            for (int y = y1 % step - step; y < side + step; y += step)
-                for (int x = x2 % step - step; x < side + step; x += step) result |= kit_draw_pixel(x, y, color);
-            return result;
-        }, "grid of pixels", round);
+        expect_same(
+            target,
+            [&] {
+                int result = 0;
+                for (int y = y1 % step - step; y < side + step; y += step)
+                    for (int x = x2 % step - step; x < side + step; x += step) result |= kit_draw_pixel(x, y, color);
+                return result;
+            },
+            "grid of pixels", round);
         if (target != kit_back_buffer) kit_delete_handle(target);
     }
 }
@@ -262,10 +288,23 @@ protected:
 };
 
 TEST_F(DirectText, TextsMatchCairo) {
-    const char* texts[] = {"A", "Hello, World!", "  %3d.", " 123", "----", "------", "gjpqy|_^~", "W  W  W",
-                           "大当たり総数:1234", "黄：連チャン数", "左下の「貸玉」ボタンを押してください", "右打ち→",
-                           "ｱｲｳｴｵ ﾊﾝｶｸ", "残り 99", "\x83\x65\x83\x58\x83\x67",  // CP932
-                           " ", "抽選総数（ヘソ＋電チュー）:0"};
+    const char* texts[] = {"A",
+                           "Hello, World!",
+                           "  %3d.",
+                           " 123",
+                           "----",
+                           "------",
+                           "gjpqy|_^~",
+                           "W  W  W",
+                           "大当たり総数:1234",
+                           "黄：連チャン数",
+                           "左下の「貸玉」ボタンを押してください",
+                           "右打ち→",
+                           "ｱｲｳｴｵ ﾊﾝｶｸ",
+                           "残り 99",
+                           "\x83\x65\x83\x58\x83\x67",  // CP932
+                           " ",
+                           "抽選総数（ヘソ＋電チュー）:0"};
     std::vector<int> fonts;
     for (int i = 0; i < 10; ++i)
         fonts.push_back(CreateFontToHandle(nullptr, 6 + static_cast<int>(rng_() % 40), static_cast<int>(rng_() % 10),
@@ -273,7 +312,8 @@ TEST_F(DirectText, TextsMatchCairo) {
     for (int round = 0; round < 600 && failed_rounds_ < 5; ++round) {
         int target = kit_back_buffer;
         random_mask(rng_() % 2 == 0);
-        if (rng_() % 5 == 0) target = kit_make_canvas(60 + static_cast<int>(rng_() % 150), 90, static_cast<int>(rng_() % 2));
+        if (rng_() % 5 == 0)
+            target = kit_make_canvas(60 + static_cast<int>(rng_() % 150), 90, static_cast<int>(rng_() % 2));
         random_target(target);
         const char* text = texts[rng_() % std::size(texts)];
         const uint32_t color = rng_();
@@ -284,11 +324,15 @@ TEST_F(DirectText, TextsMatchCairo) {
             kit_set_font_thickness(static_cast<int>(rng_() % 10));
         }
         SCOPED_TRACE(testing::Message() << "\"" << text << "\" in font " << font << " at " << x << "," << y);
-        auto draw = [&] { return font < 0 ? kit_draw_text(x, y, color, "%s", text) : kit_draw_text_font(x, y, color, font, "%s", text); };
+        auto draw = [&] {
+            return font < 0 ? kit_draw_text(x, y, color, "%s", text)
+                            : kit_draw_text_font(x, y, color, font, "%s", text);
+        };
         expect_same(target, draw, "text", round);
         expect_same(target, draw, "text again", round);
         const int far = rng_() % 2 ? 1 : -1;
-        expect_same(target, [&] { return kit_draw_text(far * (400 + x), y, color, "%s", text); }, "text off the screen", round);
+        expect_same(
+            target, [&] { return kit_draw_text(far * (400 + x), y, color, "%s", text); }, "text off the screen", round);
         if (target != kit_back_buffer) kit_delete_handle(target);
     }
 }
@@ -298,8 +342,15 @@ TEST_F(DirectText, TheConsoleMatchesCairo) {
     for (int round = 0; round < 20 && failed_rounds_ < 5; ++round) {
         random_target(kit_back_buffer);
         lines.clear();
-        for (int i = 0; i < 14; ++i) lines.push_back(i % 3 == 0 ? "読み込み中 " + std::to_string(rng_()) : "line " + std::to_string(i * round));
-        expect_same(kit_back_buffer, [] { kit_internal::draw_console(kit_internal::kit.back); return 0; }, "console", round);
+        for (int i = 0; i < 14; ++i)
+            lines.push_back(i % 3 == 0 ? "読み込み中 " + std::to_string(rng_()) : "line " + std::to_string(i * round));
+        expect_same(
+            kit_back_buffer,
+            [] {
+                kit_internal::draw_console(kit_internal::kit.back);
+                return 0;
+            },
+            "console", round);
     }
     lines.clear();
 }

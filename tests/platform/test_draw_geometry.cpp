@@ -53,16 +53,16 @@ TEST_F(Geometry, PartIsClippedToItsRectangleAndToThePicture) {
     struct Row {
         int x, y, sx, sy, w, h;
     } rows[] = {
-        {10, 10, 2, 3, 4, 2},  // inside the picture
-        {10, 10, 6, 0, 5, 3},  // reaches past the right edge: only columns 6 and 7
+        {10, 10, 2, 3, 4, 2},    // inside the picture
+        {10, 10, 6, 0, 5, 3},    // reaches past the right edge: only columns 6 and 7
         {10, 10, -2, -1, 4, 4},  // starts before the picture's top-left
-        {10, 10, 0, 0, 0, 4},  // width 0: nothing
-        {10, 10, 0, 0, 3, -1},  // negative height: nothing
-        {-3, 60, 0, 0, 8, 6},  // off the screen's left and bottom edges
+        {10, 10, 0, 0, 0, 4},    // width 0: nothing
+        {10, 10, 0, 0, 3, -1},   // negative height: nothing
+        {-3, 60, 0, 0, 8, 6},    // off the screen's left and bottom edges
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << "at " << r.x << "," << r.y << " from " << r.sx << "," << r.sy << " "
-                                        << r.w << "x" << r.h);
+        SCOPED_TRACE(testing::Message() << "at " << r.x << "," << r.y << " from " << r.sx << "," << r.sy << " " << r.w
+                                        << "x" << r.h);
         fill_screen(bg);
         EXPECT_EQ(kit_draw_picture_part(r.x, r.y, r.sx, r.sy, r.w, r.h, pic_, 1), 0);
         expect_screen([&](int x, int y) -> int64_t {

@@ -31,8 +31,8 @@ inline uint32_t picture_pixel(int handle, int x, int y) {
     if (!s || !s->pic.store) return 0xdeadbeefu;
     cairo_surface_t* surf = s->pic.store->surface;
     cairo_surface_flush(surf);
-    const uint8_t* row = cairo_image_surface_get_data(surf) +
-                         static_cast<size_t>(s->pic.y + y) * cairo_image_surface_get_stride(surf);
+    const uint8_t* row =
+        cairo_image_surface_get_data(surf) + static_cast<size_t>(s->pic.y + y) * cairo_image_surface_get_stride(surf);
     return reinterpret_cast<const uint32_t*>(row)[s->pic.x + x];
 }
 

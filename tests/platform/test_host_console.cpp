@@ -45,8 +45,7 @@ TEST_F(HostConsole, DrawnOverThePresentedFrameNotIntoTheBackBuffer) {
     auto back_pixel = [](int x, int y) {
         cairo_surface_flush(kit.back);
         const unsigned char* d = cairo_image_surface_get_data(kit.back);
-        return *reinterpret_cast<const uint32_t*>(d + y * cairo_image_surface_get_stride(kit.back) + 4 * x) &
-               0xFFFFFFu;
+        return *reinterpret_cast<const uint32_t*>(d + y * cairo_image_surface_get_stride(kit.back) + 4 * x) & 0xFFFFFFu;
     };
     auto count_lit = [](const std::vector<uint32_t>& f) {
         int n = 0;

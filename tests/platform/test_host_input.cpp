@@ -20,7 +20,6 @@ using headless::Event;
 
 class HostInput : public support::BareKit {
 protected:
-
     static bool key_down(int code) {
         char keys[256];
         kit_get_key_states(keys);
@@ -37,7 +36,11 @@ TEST_F(HostInput, EventsTakeEffectAfterTheirFlip) {
     headless::push_event({3, Event::button_down, 1, 0});
     headless::push_event({4, Event::key_up, kit_key::escape, 0});
     headless::push_event({4, Event::button_up, 1, 0});
-    struct Row { int flip; bool esc; int x, y, buttons; };
+    struct Row {
+        int flip;
+        bool esc;
+        int x, y, buttons;
+    };
     const Row rows[] = {{1, false, 0, 0, 0}, {2, true, 300, 700, 0}, {3, true, 300, 700, 1}, {4, false, 300, 700, 0}};
     for (const Row& r : rows) {
         kit_flip_screen();
@@ -105,15 +108,22 @@ TEST_F(HostInput, EventFileIsReadLineByLine) {
 }
 
 TEST_F(HostInput, BadEventLinesAreReportedWithTheirLineNumber) {
-    const char* bad[] = {"x key down A", "1 key down NOSUCHKEY", "1 key press A", "1 mouse 10",
-                         "1 button middle sideways", "1 wheel", "1 jump", "-1 close", "1 close now"};
+    const char* bad[] = {"x key down A",
+                         "1 key down NOSUCHKEY",
+                         "1 key press A",
+                         "1 mouse 10",
+                         "1 button middle sideways",
+                         "1 wheel",
+                         "1 jump",
+                         "-1 close",
+                         "1 close now"};
     for (const char* line : bad) {
         std::string path = write_script(std::string("1 key down A\n") + line + "\n");
         std::string error;
         EXPECT_FALSE(headless::load_input_file(path, &error)) << line;
         EXPECT_NE(error.find(":2: "), std::string::npos) << error;
         EXPECT_NE(error.find(line), std::string::npos) << error;
-        }
+    }
     std::string error;
     EXPECT_FALSE(headless::load_input_file("/nonexistent/script.txt", &error));
     EXPECT_FALSE(error.empty());
@@ -123,12 +133,14 @@ TEST_F(HostInput, BadEventLinesAreReportedWithTheirLineNumber) {
 }
 
 TEST(HostKeyNames, NamesMapToDirectInputCodes) {
-    struct Row { const char* name; int code; };
-    const Row rows[] = {{"ESCAPE", 0x01}, {"RETURN", 0x1C}, {"ENTER", 0x1C}, {"SPACE", 0x39},
-                        {"F1", 0x3B},     {"F10", 0x44},    {"F11", 0x57},   {"F12", 0x58},
-                        {"A", 0x1E},      {"S", 0x1F},      {"K", 0x25},     {"Z", 0x2C},
-                        {"1", 0x02},      {"0", 0x0B},      {"UP", 0xC8},    {"DOWN", 0xD0},
-                        {"LEFT", 0xCB},   {"RIGHT", 0xCD},  {"LSHIFT", 0x2A}, {"escape", 0x01},
+    struct Row {
+        const char* name;
+        int code;
+    };
+    const Row rows[] = {{"ESCAPE", 0x01}, {"RETURN", 0x1C}, {"ENTER", 0x1C}, {"SPACE", 0x39},  {"F1", 0x3B},
+                        {"F10", 0x44},    {"F11", 0x57},    {"F12", 0x58},   {"A", 0x1E},      {"S", 0x1F},
+                        {"K", 0x25},      {"Z", 0x2C},      {"1", 0x02},     {"0", 0x0B},      {"UP", 0xC8},
+                        {"DOWN", 0xD0},   {"LEFT", 0xCB},   {"RIGHT", 0xCD}, {"LSHIFT", 0x2A}, {"escape", 0x01},
                         {"F13", -1},      {"", -1},         {"AA", -1}};
     for (const Row& r : rows) EXPECT_EQ(headless::key_code(r.name), r.code) << r.name;
 }
@@ -146,7 +158,12 @@ TEST(HostKeyNames, EveryKeyOfTheTableAnswersToItsOwnNames) {
 
 TEST_F(HostInput, WheelCountsWholeNotchesAndKeepsThePart) {
     using kit_internal::kit;
-    struct Row { int accum; int clear; int notches; int left; };
+    struct Row {
+        int accum;
+        int clear;
+        int notches;
+        int left;
+    };
     const Row rows[] = {
         {360, 1, 3, 0}, {400, 1, 3, 40}, {119, 1, 0, 119}, {-250, 1, -2, -10}, {250, 0, 2, 250}, {0, 1, 0, 0},
     };
@@ -189,11 +206,11 @@ TEST_F(HostInput, WaitKeyTakesTheNextScriptedPress) {
     EXPECT_EQ(kit_wait_key(), kit_key::space);
     int x = 0, y = 0;
     kit_get_mouse_pos(&x, &y);
-    EXPECT_EQ(x, 40);  // events before the press were applied
+    EXPECT_EQ(x, 40);                       // events before the press were applied
     EXPECT_EQ(kit_get_mouse_buttons(), 0);  // the ones after it were not
-    EXPECT_EQ(kit_wait_key(), 0);          // the button press
+    EXPECT_EQ(kit_wait_key(), 0);           // the button press
     EXPECT_EQ(kit_get_mouse_buttons(), 1);
-    EXPECT_EQ(kit_wait_key(), 0);          // no press left: at once
+    EXPECT_EQ(kit_wait_key(), 0);  // no press left: at once
     EXPECT_EQ(headless::flip_count(), 0);
     // The events it took are not applied again at their flips; the later ones still come at theirs.
     kit_internal::kit.mouse_x = 0;

@@ -29,7 +29,10 @@ TEST_F(HostFolder, WritesTheFolderWhenItFits) {
 }
 
 TEST_F(HostFolder, FailsWithZeroWhenTheBufferIsTooSmall) {
-    struct Row { DWORD size; bool fits; };
+    struct Row {
+        DWORD size;
+        bool fits;
+    };
     const Row rows[] = {{static_cast<DWORD>(here_.size() + 1), true},  // exactly the text and its zero
                         {static_cast<DWORD>(here_.size()), false},
                         {1, false},

@@ -15,10 +15,10 @@ namespace {
 
 // Headers that belong to the kit's side of the line: a name that starts with one of these (any case).
 const char* const forbidden_prefixes[] = {
-    "sdl", "cairo", "pango", "sndfile", "theora/", "vorbis/", "ogg/", "iconv.h", "freetype", "ft2build",
-    "fontconfig/", "libyuv", "unistd.h", "sys/", "dirent.h", "fcntl.h", "pthread.h", "dlfcn.h", "signal.h", "termios.h",
-    "poll.h", "sched.h", "semaphore.h", "spawn.h", "glob.h", "fnmatch.h", "pwd.h", "grp.h", "netinet/",
-    "arpa/", "netdb.h", "windows.h", "dxlib.h"};
+    "sdl",      "cairo",       "pango",  "sndfile",  "theora/",     "vorbis/",  "ogg/",    "iconv.h",   "freetype",
+    "ft2build", "fontconfig/", "libyuv", "unistd.h", "sys/",        "dirent.h", "fcntl.h", "pthread.h", "dlfcn.h",
+    "signal.h", "termios.h",   "poll.h", "sched.h",  "semaphore.h", "spawn.h",  "glob.h",  "fnmatch.h", "pwd.h",
+    "grp.h",    "netinet/",    "arpa/",  "netdb.h",  "windows.h",   "dxlib.h"};
 
 bool forbidden(std::string header) {
     for (char& c : header) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -54,8 +54,8 @@ std::vector<std::string> violations(const std::filesystem::path& root, const std
             for (int n = 1; std::getline(in, line); ++n) {
                 std::string header = included(line);
                 if (!header.empty() && forbidden(header))
-                    found.push_back(std::filesystem::relative(entry.path(), root).string() + ":" +
-                                    std::to_string(n) + ": " + line);
+                    found.push_back(std::filesystem::relative(entry.path(), root).string() + ":" + std::to_string(n) +
+                                    ": " + line);
             }
         }
     }
@@ -104,8 +104,8 @@ std::vector<std::string> layer_violations(const std::filesystem::path& root) {
             for (int n = 1; std::getline(in, line); ++n) {
                 std::string why = layer_fault(folder, included(line));
                 if (!why.empty())
-                    found.push_back(std::filesystem::relative(entry.path(), root).string() + ":" +
-                                    std::to_string(n) + ": " + why + ": " + line);
+                    found.push_back(std::filesystem::relative(entry.path(), root).string() + ":" + std::to_string(n) +
+                                    ": " + why + ": " + line);
             }
         }
     }
@@ -126,33 +126,36 @@ TEST(Layering, GameFoldersIncludeNoLibraryOrSystemHeader) {
 
 TEST(Layering, EveryIncludeLooksDownTheLayers) {
     std::vector<std::string> bad = layer_violations(ZENTORA_SOURCE_DIR);
-    EXPECT_TRUE(bad.empty()) << "platform <- common <- machine <- lcd <- panels <- testmode <- shell:\n"
-                             << listed(bad);
+    EXPECT_TRUE(bad.empty()) << "platform <- common <- machine <- lcd <- panels <- testmode <- shell:\n" << listed(bad);
 }
 
 TEST(Layering, TheScanFindsWhatItLooksFor) {
     const support::ScratchDir t("layering_fixture");
-    t.write("shell/ok.cpp", "#include <cstdio>\n#include \"platform/kit.h\"\n"
-                            "// #include <SDL.h> is not an include\n#include \"shell/sdl_free.h\"\n");
+    t.write("shell/ok.cpp",
+            "#include <cstdio>\n#include \"platform/kit.h\"\n"
+            "// #include <SDL.h> is not an include\n#include \"shell/sdl_free.h\"\n");
     t.write("shell/sub/bad.h", "#pragma once\n  #  include <sys/stat.h>\n");
-    t.write("shell/bad.cpp", "#include <vector>\n#include \"cairo.h\"\n#include <SDL2/SDL.h>\n"
-                             "#include <unistd.h>\n#include <pthread.h>\n#include <SDL_image.h>\n");
+    t.write("shell/bad.cpp",
+            "#include <vector>\n#include \"cairo.h\"\n#include <SDL2/SDL.h>\n"
+            "#include <unistd.h>\n#include <pthread.h>\n#include <SDL_image.h>\n");
     std::vector<std::string> bad = violations(t.path(), game_folders);
     std::sort(bad.begin(), bad.end());
-    std::vector<std::string> want = {"shell/bad.cpp:2: #include \"cairo.h\"", "shell/bad.cpp:3: #include <SDL2/SDL.h>",
-                                     "shell/bad.cpp:4: #include <unistd.h>", "shell/bad.cpp:5: #include <pthread.h>",
-                                     "shell/bad.cpp:6: #include <SDL_image.h>",
-                                     "shell/sub/bad.h:2:   #  include <sys/stat.h>"};
+    std::vector<std::string> want = {
+        "shell/bad.cpp:2: #include \"cairo.h\"",   "shell/bad.cpp:3: #include <SDL2/SDL.h>",
+        "shell/bad.cpp:4: #include <unistd.h>",    "shell/bad.cpp:5: #include <pthread.h>",
+        "shell/bad.cpp:6: #include <SDL_image.h>", "shell/sub/bad.h:2:   #  include <sys/stat.h>"};
     EXPECT_EQ(bad, want);
 }
 
 TEST(Layering, AnUpwardOrInternalIncludeIsReportedWithFileAndLine) {
     const support::ScratchDir t("layering_fixture");
-    t.write("machine/physics.cpp", "#include \"machine/board.h\"\n#include \"common/messages.h\"\n"
-                                   "#include \"shell/game_flow.h\"\n");
+    t.write("machine/physics.cpp",
+            "#include \"machine/board.h\"\n#include \"common/messages.h\"\n"
+            "#include \"shell/game_flow.h\"\n");
     t.write("lcd/reels.cpp", "#include \"machine/lottery.h\"\n#include \"panels/panel_state.h\"\n");
-    t.write("common/messages.cpp", "#include \"platform/kit.h\"\n#include \"platform/internal.h\"\n"
-                                   "#include \"lcd/script_state.h\"\n");
+    t.write("common/messages.cpp",
+            "#include \"platform/kit.h\"\n#include \"platform/internal.h\"\n"
+            "#include \"lcd/script_state.h\"\n");
     t.write("platform/draw.cpp", "#include \"platform/internal.h\"\n#include \"common/settings.h\"\n");
     t.write("shell/game_main.cpp", "#include \"testmode/test_keys.h\"\n#include \"tools/replay/dump.h\"\n");
     std::vector<std::string> want = {

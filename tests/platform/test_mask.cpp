@@ -42,7 +42,11 @@ TEST_F(Mask, EveryDrawingReachesOnlyValueZeroPixels) {
     } rows[] = {
         {"box", [] { return kit_draw_box(0, 0, 64, 64, 0xffffff, 1); }},
         {"box outline", [] { return kit_draw_box(3, 3, 60, 60, 0xffffff, 0); }},
-        {"pixels", [] { for (int i = 0; i < 64; ++i) kit_draw_pixel(i, 63 - i, 0xffffff); return 0; }},
+        {"pixels",
+         [] {
+             for (int i = 0; i < 64; ++i) kit_draw_pixel(i, 63 - i, 0xffffff);
+             return 0;
+         }},
         {"line", [] { return kit_draw_line(0, 20, 64, 20, 0xffffff, 1); }},
         {"thick line", [] { return kit_draw_line(0, 0, 64, 64, 0xffffff, 5); }},
         {"circle", [] { return kit_draw_circle(32, 32, 30, 0xffffff, 1, 1); }},
@@ -66,10 +70,8 @@ TEST_F(Mask, EveryDrawingReachesOnlyValueZeroPixels) {
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
                 if (screen_pixel(x, y) == 0) continue;
-                if (mask_value(x, y) == 0)
-                    ++reached;
-                else if (++leaked <= 3)
-                    ADD_FAILURE() << "masked pixel (" << x << "," << y << ") changed";
+                if (mask_value(x, y) == 0) ++reached;
+                else if (++leaked <= 3) ADD_FAILURE() << "masked pixel (" << x << "," << y << ") changed";
             }
         EXPECT_GT(reached, 0);
         EXPECT_EQ(leaked, 0);

@@ -166,7 +166,7 @@ TEST_F(Movie, ARepeatedFrameShowsThePictureBeforeIt) {
         std::vector<int> colours;
     } rows[] = {
         {{0, 130, 125, 125, 125, 125}, {0, 1, 1, 1, 1, 2}},  // every frame
-        {{400}, {1}},                                       // straight to a repeat
+        {{400}, {1}},                                        // straight to a repeat
         {{550, 150}, {1, 2}},
         {{260, 400}, {1, 2}},
     };
@@ -213,10 +213,12 @@ protected:
         int worst = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const uint32_t want = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[index * w + x];
+                const uint32_t want =
+                    reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[index * w + x];
                 const uint32_t got = frame[static_cast<size_t>(50 + y) * 640 + 100 + x];
                 for (int shift : {16, 8, 0})
-                    worst = std::max(worst, std::abs(static_cast<int>((want >> shift) & 255) - static_cast<int>((got >> shift) & 255)));
+                    worst = std::max(worst, std::abs(static_cast<int>((want >> shift) & 255) -
+                                                     static_cast<int>((got >> shift) & 255)));
             }
         return worst;
     }
@@ -270,9 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The file's streams in any order: the video first, the sound first, or a Skeleton before both.
 std::string order_name(movie_test::MovieRecipe::Order order) {
     switch (order) {
-        case movie_test::MovieRecipe::theora_first: return "theora_first";
-        case movie_test::MovieRecipe::vorbis_first: return "vorbis_first";
-        case movie_test::MovieRecipe::skeleton_first: return "skeleton_first";
+    case movie_test::MovieRecipe::theora_first: return "theora_first";
+    case movie_test::MovieRecipe::vorbis_first: return "vorbis_first";
+    case movie_test::MovieRecipe::skeleton_first: return "skeleton_first";
     }
     return "?";
 }
@@ -315,19 +317,19 @@ TEST_P(MovieFileKind, OnlyAnOggWithATheoraStreamIsAMovie) {
     const FileKindCase& c = GetParam();
     std::string p = path(c.name);
     switch (c.kind) {
-        case FileKindCase::movie: p = movie_; break;
-        case FileKindCase::vorbis_only:
-            tone(c.name, kit_internal::SoundFileFormat::ogg_vorbis, 44100, 1, 0.5, 440, 0.5);
-            break;
-        case FileKindCase::wav: tone(c.name, kit_internal::SoundFileFormat::wav, 44100, 1, 0.5, 440, 0.5); break;
-        case FileKindCase::truncated_movie: {
-            std::ifstream in(movie_, std::ios::binary);
-            std::string head(200, '\0');
-            in.read(head.data(), 200);
-            text_file(c.name, head);
-            break;
-        }
-        case FileKindCase::missing: break;
+    case FileKindCase::movie: p = movie_; break;
+    case FileKindCase::vorbis_only:
+        tone(c.name, kit_internal::SoundFileFormat::ogg_vorbis, 44100, 1, 0.5, 440, 0.5);
+        break;
+    case FileKindCase::wav: tone(c.name, kit_internal::SoundFileFormat::wav, 44100, 1, 0.5, 440, 0.5); break;
+    case FileKindCase::truncated_movie: {
+        std::ifstream in(movie_, std::ios::binary);
+        std::string head(200, '\0');
+        in.read(head.data(), 200);
+        text_file(c.name, head);
+        break;
+    }
+    case FileKindCase::missing: break;
     }
     EXPECT_EQ(kit_internal::is_movie_file(p), c.is_movie) << c.name;
     int h = kit_load_picture(p.c_str());

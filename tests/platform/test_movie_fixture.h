@@ -68,13 +68,13 @@ private:
 };
 
 struct MovieRecipe {
-    int frame_w = 64, frame_h = 48;        // the encoded frame, multiples of 16
-    int pic_w = 64, pic_h = 48;            // the picture inside it
+    int frame_w = 64, frame_h = 48;  // the encoded frame, multiples of 16
+    int pic_w = 64, pic_h = 48;      // the picture inside it
     int pic_x = 0, pic_y = 0;
     th_pixel_fmt format = TH_PF_420;
     int fps_num = 8, fps_den = 1;
     int frames = 8;
-    bool sound = false;                    // a mono 44100 Hz 440 Hz sine of amplitude 0.5, as long as the frames
+    bool sound = false;  // a mono 44100 Hz 440 Hz sine of amplitude 0.5, as long as the frames
     enum Order { theora_first, vorbis_first, skeleton_first } order = theora_first;
     // The colour of the picture's pixel (x, y) in frame k; by default frame k is palette()[k % 8].
     std::function<Rgb(int k, int x, int y)> pixel;
@@ -143,13 +143,13 @@ inline bool write_movie(const std::string& path, const MovieRecipe& recipe) {
     std::vector<unsigned char> fishead;
     if (skeleton) {
         fishead = {'f', 'i', 's', 'h', 'e', 'a', 'd', 0};
-        detail::put_le(fishead, 3, 2);     // version 3.0
+        detail::put_le(fishead, 3, 2);  // version 3.0
         detail::put_le(fishead, 0, 2);
-        detail::put_le(fishead, 0, 8);     // presentation time 0/1000
+        detail::put_le(fishead, 0, 8);  // presentation time 0/1000
         detail::put_le(fishead, 1000, 8);
-        detail::put_le(fishead, 0, 8);     // base time 0/1000
+        detail::put_le(fishead, 0, 8);  // base time 0/1000
         detail::put_le(fishead, 1000, 8);
-        fishead.resize(64, 0);             // no UTC time
+        fishead.resize(64, 0);  // no UTC time
         ogg_packet head = detail::packet(fishead, true, false, 0);
         ogg_stream_packetin(&so, &head);
         out.flush(&so);

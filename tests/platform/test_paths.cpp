@@ -93,7 +93,9 @@ TEST(PathsText, ToUtf8ConvertsOnlyWhatIsNotUtf8) {
         {"\xb1\xb2\xb3", "ｱｲｳ", "CP932 half-width katakana"},
         {"\xc0\xaf", "ﾀｯ", "overlong UTF-8 is no UTF-8"},
         {"\xed\xa0\x80", "恝?", "a UTF-8 surrogate is no UTF-8 (ED A0 is a CP932 kanji, 80 is nothing)"},
-        {"a\xff" "b", "a?b", "a byte no code page has"},
+        {"a\xff"
+         "b",
+         "a?b", "a byte no code page has"},
         {"ab\x83", "ab?", "a lead byte cut off at the end"},
         {"", "", "empty"},
     };

@@ -84,16 +84,16 @@ std::string tiff(int w, int h, const std::vector<uint32_t>& argb, int samples, i
     auto entry = [&](uint32_t tag, uint32_t type, uint32_t count, uint32_t value) {
         f.u16(tag), f.u16(type), f.u32(count), f.u32(value);
     };
-    entry(256, 4, 1, static_cast<uint32_t>(w));            // ImageWidth
-    entry(257, 4, 1, static_cast<uint32_t>(h));            // ImageLength
+    entry(256, 4, 1, static_cast<uint32_t>(w));              // ImageWidth
+    entry(257, 4, 1, static_cast<uint32_t>(h));              // ImageLength
     entry(258, 3, static_cast<uint32_t>(samples), bits_at);  // BitsPerSample, 8 each
-    entry(259, 3, 1, 1);                                   // no compression
-    entry(262, 3, 1, 2);                                   // RGB
-    entry(273, 4, 1, data_at);                             // StripOffsets
-    entry(277, 3, 1, static_cast<uint32_t>(samples));      // SamplesPerPixel
-    entry(278, 4, 1, static_cast<uint32_t>(h));            // RowsPerStrip
-    entry(279, 4, 1, data_size);                           // StripByteCounts
-    entry(284, 3, 1, 1);                                   // contiguous samples
+    entry(259, 3, 1, 1);                                     // no compression
+    entry(262, 3, 1, 2);                                     // RGB
+    entry(273, 4, 1, data_at);                               // StripOffsets
+    entry(277, 3, 1, static_cast<uint32_t>(samples));        // SamplesPerPixel
+    entry(278, 4, 1, static_cast<uint32_t>(h));              // RowsPerStrip
+    entry(279, 4, 1, data_size);                             // StripByteCounts
+    entry(284, 3, 1, 1);                                     // contiguous samples
     if (extra) entry(338, 3, 1, static_cast<uint32_t>(extra_samples));
     f.u32(0);
     for (int i = 0; i < 4; ++i) f.u16(8);
@@ -258,7 +258,7 @@ TEST_F(Pictures, SubPictureRectangleMustLieInItsSheet) {
         int x, y, w, h, src;
         bool ok;
     } rows[] = {
-        {0, 0, 16, 8, sheet, true}, {15, 7, 1, 1, sheet, true}, {10, 0, 7, 8, sheet, false},
+        {0, 0, 16, 8, sheet, true},  {15, 7, 1, 1, sheet, true},  {10, 0, 7, 8, sheet, false},
         {0, 4, 16, 5, sheet, false}, {-1, 0, 4, 4, sheet, false}, {0, 0, 0, 4, sheet, false},
         {0, 0, 4, 4, -1, false},     {0, 0, 4, 4, 0, false},
     };

@@ -227,16 +227,15 @@ TEST_P(SoundGain, VolumeAndPanScaleTheMixedSamples) {
     EXPECT_NEAR(mean(out, 1), c.right, 2e-4) << "volume " << c.volume << " pan " << c.pan;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SoundGain,
-    ::testing::Values(GainCase{255, 0, 0.5f, 0.5f},
-                      GainCase{178, 0, 0.20355f, 0.20355f},  // 50 x log10(178/255) = -7.81 dB
-                      GainCase{128, 0, 0.08926f, 0.08926f},  // -14.97 dB
-                      GainCase{0, 0, 0.0f, 0.0f},
-                      GainCase{255, -10000, 0.5f, 0.0f},     // 100 dB down is silence at float level
-                      GainCase{255, 10000, 0.0f, 0.5f},
-                      GainCase{255, -2000, 0.5f, 0.05f},     // 20 dB down on the right
-                      GainCase{178, 2000, 0.020355f, 0.20355f}));
+INSTANTIATE_TEST_SUITE_P(Table, SoundGain,
+                         ::testing::Values(GainCase{255, 0, 0.5f, 0.5f},
+                                           GainCase{178, 0, 0.20355f, 0.20355f},  // 50 x log10(178/255) = -7.81 dB
+                                           GainCase{128, 0, 0.08926f, 0.08926f},  // -14.97 dB
+                                           GainCase{0, 0, 0.0f, 0.0f},
+                                           GainCase{255, -10000, 0.5f, 0.0f},  // 100 dB down is silence at float level
+                                           GainCase{255, 10000, 0.0f, 0.5f},
+                                           GainCase{255, -2000, 0.5f, 0.05f},  // 20 dB down on the right
+                                           GainCase{178, 2000, 0.020355f, 0.20355f}));
 
 TEST_F(KitWithFiles, VolumeChangesAPlayingSoundAndIgnoresWhatIsNoSound) {
     std::string file = tone("level.wav", SoundFileFormat::wav, 48000, 1, 1.0, 0, 0.5);
@@ -298,8 +297,8 @@ TEST_P(SoundBrokenMp3, LoadsPlaysWhatItCanAndEnds) {
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     size_t at = bytes.size() / 2;
-    while (at + 1 < bytes.size() &&
-           !(static_cast<unsigned char>(bytes[at]) == 0xFF && (static_cast<unsigned char>(bytes[at + 1]) & 0xE0) == 0xE0))
+    while (at + 1 < bytes.size() && !(static_cast<unsigned char>(bytes[at]) == 0xFF &&
+                                      (static_cast<unsigned char>(bytes[at + 1]) & 0xE0) == 0xE0))
         ++at;
     ASSERT_LT(at + 200, bytes.size());
     for (size_t i = at; i < at + 200; ++i) bytes[i] = static_cast<char>((i * 151 + 7) & 0xFF);

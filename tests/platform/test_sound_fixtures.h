@@ -28,8 +28,8 @@ protected:
 
     std::string path(const std::string& name) const { return dir_ / name; }
 
-    std::string tone(const std::string& name, kit_internal::SoundFileFormat fmt, int rate, int channels,
-                     double seconds, double freq, double amplitude) {
+    std::string tone(const std::string& name, kit_internal::SoundFileFormat fmt, int rate, int channels, double seconds,
+                     double freq, double amplitude) {
         std::string p = path(name);
         EXPECT_TRUE(kit_internal::sound_write_tone(p, fmt, rate, channels, seconds, freq, amplitude)) << p;
         return p;

@@ -52,20 +52,22 @@ protected:
 using Slots = std::vector<int>;
 
 TEST_F(Bgm, EachGameFlowStateWantsItsSong) {
-    struct Case { int mode, round, want; };
-    const Case cases[] = {
-        {0, 0, -1}, {1, 0, -1}, {2, 1, -1}, {3, 2, -1}, {6, 0, -1}, {10, 1, -1}, {11, 2, -1},
-        {4, 0, 3}, {4, 1, 4}, {4, 2, 7}, {4, -1, 7},
-        {7, 0, 2}, {8, 1, 2}, {12, 2, 2}, {13, -1, 2},
-        {0, 1, -1},  // back to none after a song: it is stopped
+    struct Case {
+        int mode, round, want;
     };
+    const Case
+        cases[] =
+            {
+                {0, 0, -1},  {1, 0, -1}, {2, 1, -1},  {3, 2, -1}, {6, 0, -1}, {10, 1, -1},
+                {11, 2, -1}, {4, 0, 3},  {4, 1, 4},   {4, 2, 7},  {4, -1, 7}, {7, 0, 2},
+                {8, 1, 2},   {12, 2, 2}, {13, -1, 2}, {0, 1, -1},  // back to none after a song: it is stopped
+            };
     for (const Case& c : cases) {
         bgm_state.bgm_round = c.round;
         frame(c.mode);
         EXPECT_EQ(bgm_state.bgm_want, c.want) << "mode " << c.mode << " round " << c.round;
         EXPECT_EQ(bgm_state.bgm_now, c.want) << "mode " << c.mode << " round " << c.round;
-        EXPECT_EQ(playing_slots(), c.want == -1 ? Slots{} : Slots{c.want})
-            << "mode " << c.mode << " round " << c.round;
+        EXPECT_EQ(playing_slots(), c.want == -1 ? Slots{} : Slots{c.want}) << "mode " << c.mode << " round " << c.round;
     }
 }
 

@@ -49,7 +49,6 @@ protected:
     }
 };
 
-
 TEST_F(FrameLoop, AutomaticStrengthIsDrawnAfterALaunchAndOverriddenByAFullQueueOrShootingRight) {
     struct Case {
         const char* what;
@@ -192,7 +191,10 @@ TEST_F(FrameLoop, ThePlayPicturesStandAtTheirPlacesAndCoverOneAnotherInOrder) {
     asset_pic.pic_ball = solid_canvas(23, 23, 0, 0, 0, 200);
     asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
     const int32_t tray = 2, play = 1;
-    struct Ball { int32_t state; float x, y; };
+    struct Ball {
+        int32_t state;
+        float x, y;
+    };
     const Ball balls[] = {
         {tray, 621.0f, 801.0f},   // under the attacker
         {play, 641.9f, 821.9f},   // over the attacker, truncated to (630,810)
@@ -205,7 +207,11 @@ TEST_F(FrameLoop, ThePlayPicturesStandAtTheirPlacesAndCoverOneAnotherInOrder) {
         ball_table.ball_x[i] = balls[i].x;
         ball_table.ball_y[i] = balls[i].y;
     }
-    struct Pixel { int x, y; uint32_t want; const char* what; };
+    struct Pixel {
+        int x, y;
+        uint32_t want;
+        const char* what;
+    };
     for (int open : {0, 1}) {
         attacker_state.attacker_open = open;
         draw_play_display();  // no physics step, so the balls stay where they were put
@@ -225,8 +231,7 @@ TEST_F(FrameLoop, ThePlayPicturesStandAtTheirPlacesAndCoverOneAnotherInOrder) {
             {11, 500, 0x0000C8u, "the ball at x -0.5 drawn from x -11"},
             {12, 500, 0x0A0A0Au, "and no further"},
         };
-        for (const Pixel& p : pixels)
-            EXPECT_EQ(back_pixel(p.x, p.y), p.want) << p.what << ", attacker_open " << open;
+        for (const Pixel& p : pixels) EXPECT_EQ(back_pixel(p.x, p.y), p.want) << p.what << ", attacker_open " << open;
     }
 }
 
@@ -316,9 +321,9 @@ TEST_F(FrameLoopDeathTest, ImpossibleDisplayStateStepOrMissingLowerFrameIsFatal)
         int code;
     };
     const Case cases[] = {
-        {3, 0, 0, true, 16},   {-1, 0, 0, true, 16}, {0, 5, 1, true, 20},  {0, 9, 1, true, 20},
-        {0, 14, 1, true, 20},  {0, -1, 0, true, 20}, {0, 1, 3, true, 22},  {0, 3, 0, true, 25},
-        {0, 8, 4, true, 29},   {0, 13, 20, true, 34}, {0, 0, 0, false, 65},
+        {3, 0, 0, true, 16},  {-1, 0, 0, true, 16},  {0, 5, 1, true, 20},  {0, 9, 1, true, 20},
+        {0, 14, 1, true, 20}, {0, -1, 0, true, 20},  {0, 1, 3, true, 22},  {0, 3, 0, true, 25},
+        {0, 8, 4, true, 29},  {0, 13, 20, true, 34}, {0, 0, 0, false, 65},
     };
     for (const Case& c : cases) {
         game_settings.disp_mode = c.disp_mode;

@@ -66,7 +66,12 @@ protected:
 };
 
 TEST_F(Input, LeftClicksActOnlyInsideEachAreaWithEveryBoundIncluded) {
-    struct Case { const char* what; int x, y; int power_change; bool lends, button; };
+    struct Case {
+        const char* what;
+        int x, y;
+        int power_change;
+        bool lends, button;
+    };
     const Case cases[] = {
         {"handle centre row 930 is the upper part", 930, 930, +1, false, false},
         {"row 931 is the lower part", 930, 931, -1, false, false},
@@ -145,7 +150,14 @@ TEST_F(Input, TheWheelTurnsTheStrengthOnlyOverTheHandleByWholeNotchesOnce) {
 }
 
 TEST_F(Input, TheStrengthIsKeptWithin0To99) {
-    struct Case { const char* what; int start; int x, y; int wheel; bool press; int want; };
+    struct Case {
+        const char* what;
+        int start;
+        int x, y;
+        int wheel;
+        bool press;
+        int want;
+    };
     const Case cases[] = {
         {"99 and a click on the upper part", 99, 930, 900, 0, true, 99},
         {"0 and a click on the lower part", 0, 930, 950, 0, true, 0},
@@ -261,7 +273,11 @@ TEST_F(Input, F1EnterAndSpaceActTogetherInOneFrame) {
 }
 
 TEST_F(Input, EachPlayKeyAloneDoesOnlyItsOwnThing) {
-    struct Case { const char* what; int code; int disp_mode, rireki, button, lock; };
+    struct Case {
+        const char* what;
+        int code;
+        int disp_mode, rireki, button, lock;
+    };
     const Case cases[] = {
         {"F1", kit_key::f1, 0, 0, 0, 1},
         {"Enter", kit_key::enter, 2, 1, 0, 1},

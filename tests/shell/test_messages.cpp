@@ -35,8 +35,7 @@ TEST(Rand, FollowsTheLinearCongruentialSequence) {
 TEST(RandDeathTest, StartsFromStateOneInAFreshProcess) {
     // A re-executed child sees the state as the process start leaves it, whatever this one drew.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(sys::rand_state() == 1 && sys::rand() == 41 ? 7 : 1), ::testing::ExitedWithCode(7),
-                "");
+    EXPECT_EXIT(std::exit(sys::rand_state() == 1 && sys::rand() == 41 ? 7 : 1), ::testing::ExitedWithCode(7), "");
 }
 
 // The state whose next draw gives r.
@@ -48,9 +47,13 @@ struct GetRandCase {
 
 TEST(GetRand, ScalesOneDrawInSinglePrecision) {
     const GetRandCase cases[] = {
-        {32767, 2, 2},  {32767, 0, 0},   {32767, 8, 8},     {32767, 99, 99}, {0, 99, 0},
-        {0, 0, 0},      {32767, -5, 0},  {0, INT_MIN, 0},   {16384, 1, 0},   {16400, 1, 1},
-        {32766, 2, 2},  {10925, 2, 0},   {10926, 2, 1},     {32767, INT_MAX, INT_MAX},
+        {32767, 2, 2},  {32767, 0, 0},
+        {32767, 8, 8},  {32767, 99, 99},
+        {0, 99, 0},     {0, 0, 0},
+        {32767, -5, 0}, {0, INT_MIN, 0},
+        {16384, 1, 0},  {16400, 1, 1},
+        {32766, 2, 2},  {10925, 2, 0},
+        {10926, 2, 1},  {32767, INT_MAX, INT_MAX},
     };
     for (const GetRandCase& c : cases) {
         prime_rand(c.r);

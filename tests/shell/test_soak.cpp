@@ -61,7 +61,8 @@ TEST_F(Soak, TwentyThousandFlipsOfAutomaticPlayKeepEveryBallAccountedFor) {
     // over the edge and into the start pocket.
     const auto n = [&](const char* name) { return number(l, name); };
     EXPECT_EQ(125 * n("lends") + n("paid"),
-              n("held") + n("owed") + n("tray") + n("in_play") + n("lost") + n("swallowed")) << l;
+              n("held") + n("owed") + n("tray") + n("in_play") + n("lost") + n("swallowed"))
+        << l;
     EXPECT_EQ(n("paid"), 3 * n("start_pocket") + 2 * n("tulip_pocket") + 15 * n("attacker")) << l;
     EXPECT_EQ(n("emitted") + n("launched"), n("to_held") + n("tray") + n("in_play") + n("lost") + n("swallowed"))
         << "every ball put on the board is still there or left it by the edge or a pocket: " << l;
@@ -125,9 +126,9 @@ TEST_F(Soak, ACountBrokenAtAFlipIsReportedAtThatFlipWithTheRecords) {
 }
 
 TEST_F(Soak, AFaultNeedsTheLedgerAndAKindItKnows) {
-    for (const char* args : {"--frames 10 --ledger-fault 10:held", "--frames 10 --ledger l.json --ledger-fault 10:mochidama",
-                             "--frames 10 --ledger l.json --ledger-fault 0:held",
-                             "--frames 10 --ledger l.json --ledger-fault held"}) {
+    for (const char* args :
+         {"--frames 10 --ledger-fault 10:held", "--frames 10 --ledger l.json --ledger-fault 10:mochidama",
+          "--frames 10 --ledger l.json --ledger-fault 0:held", "--frames 10 --ledger l.json --ledger-fault held"}) {
         EXPECT_EQ(support::run_harness(ZENTORA_REPLAY, dir_, args, 60), 201) << args << ": " << read("err.txt");
     }
 }

@@ -117,7 +117,8 @@ constexpr int first_play_flip = 2 + 256 + 1;
 TEST_F(Program, LoadsShowsTheTitleFromCyanToMagentaThenPlaysAndEndsWithZeroOnEsc) {
     const std::string input = std::to_string(first_play_flip + 2) + " key down ESCAPE\n";
     ASSERT_EQ(run("--frames 2000 --shot 1:load.png --shot 3:title_first.png --shot 258:title_last.png "
-                  "--shot " + std::to_string(first_play_flip) + ":play.png",
+                  "--shot " +
+                      std::to_string(first_play_flip) + ":play.png",
                   input),
               0)
         << read("err.txt");
@@ -153,19 +154,57 @@ TEST_F(Program, TheGameStartWritesItsStartValues) {
     const std::string dump = read("start.json");
     const long long clock = number(dump, "dentyu_time");
     ASSERT_GT(clock, 1000);
-    struct Field { const char* name; long long want; };
+    struct Field {
+        const char* name;
+        long long want;
+    };
     const Field fields[] = {
-        {"hassha_power", 0}, {"hassha_f", 1}, {"hassha_time", clock - 1000}, {"auto_kashidama_time", clock},
-        {"haraidashi_total", 0}, {"haraidashi_count", 0}, {"haraidashi_x", 118}, {"haraidashi_time", clock},
-        {"dentyu_step_time", clock}, {"dentyu_open", 0}, {"dentyu_step", 0}, {"dentyu_count", 0},
-        {"attacker_open", 0}, {"attacker_count", 0}, {"horyu_num1", 0}, {"dentyu_num1", 0},
-        {"direc_mode", 0}, {"direc_step", 0}, {"stmode_count", 0}, {"mochidama", 0}, {"toshigaku", 0},
-        {"fast_mode", 0}, {"disp_mode", 0}, {"disp_page", 0}, {"grid_mode", 0}, {"stage_dialog_f", 0},
-        {"load_error_f", 0}, {"test_mode", 0}, {"auto_mode", 0}, {"screen_w", 1024}, {"screen_h", 1024},
-        {"sound_volume", 178}, {"color_white", 0xFFFFFF}, {"button_f", 0},
-        {"mouse_left_f", 0}, {"mouse_right_f", 0}, {"script_type_num", 6}, {"script_shinkou", 0},
-        {"script_sound_f", 0}, {"setsumei_step", 2}, {"rireki_disp_f", 0}, {"round_blink", 0},
-        {"round_blink_time", clock}, {"bgm_now", -1}, {"bgm_want", -1}, {"bgm_round", -1},
+        {"hassha_power", 0},
+        {"hassha_f", 1},
+        {"hassha_time", clock - 1000},
+        {"auto_kashidama_time", clock},
+        {"haraidashi_total", 0},
+        {"haraidashi_count", 0},
+        {"haraidashi_x", 118},
+        {"haraidashi_time", clock},
+        {"dentyu_step_time", clock},
+        {"dentyu_open", 0},
+        {"dentyu_step", 0},
+        {"dentyu_count", 0},
+        {"attacker_open", 0},
+        {"attacker_count", 0},
+        {"horyu_num1", 0},
+        {"dentyu_num1", 0},
+        {"direc_mode", 0},
+        {"direc_step", 0},
+        {"stmode_count", 0},
+        {"mochidama", 0},
+        {"toshigaku", 0},
+        {"fast_mode", 0},
+        {"disp_mode", 0},
+        {"disp_page", 0},
+        {"grid_mode", 0},
+        {"stage_dialog_f", 0},
+        {"load_error_f", 0},
+        {"test_mode", 0},
+        {"auto_mode", 0},
+        {"screen_w", 1024},
+        {"screen_h", 1024},
+        {"sound_volume", 178},
+        {"color_white", 0xFFFFFF},
+        {"button_f", 0},
+        {"mouse_left_f", 0},
+        {"mouse_right_f", 0},
+        {"script_type_num", 6},
+        {"script_shinkou", 0},
+        {"script_sound_f", 0},
+        {"setsumei_step", 2},
+        {"rireki_disp_f", 0},
+        {"round_blink", 0},
+        {"round_blink_time", clock},
+        {"bgm_now", -1},
+        {"bgm_want", -1},
+        {"bgm_round", -1},
         // Start-up locks the keys; the first pass, with nothing held, releases them.
         {"key_lock", 0},
     };
@@ -174,8 +213,8 @@ TEST_F(Program, TheGameStartWritesItsStartValues) {
     const std::vector<long long> renchan = numbers(dump, "rireki_renchan");
     ASSERT_EQ(renchan.size(), 160u);
     for (long long v : renchan) EXPECT_EQ(v, -1);
-    for (const char* name : {"rireki_hatsuatari", "rireki_toshigaku", "rireki_mochidama", "ball_state",
-                             "horyu_list", "dentyu_list"})
+    for (const char* name :
+         {"rireki_hatsuatari", "rireki_toshigaku", "rireki_mochidama", "ball_state", "horyu_list", "dentyu_list"})
         for (long long v : numbers(dump, name)) EXPECT_EQ(v, 0) << name;
     // The script loader was last run for the seventh file.
     EXPECT_NE(dump.find("\"file_name\": \"data\\\\st_ooatari.kvq\""), std::string::npos);
@@ -195,8 +234,7 @@ TEST_F(Program, TheTestBuildsShowTheNoticeInsteadOfTheTitleAndStartInTheEditorVi
 }
 
 TEST_F(Program, AWindowClosedDuringTheTitleEndsWith90OnlyAfterAllItsFrames) {
-    ASSERT_EQ(run("--frames 2000 --shot 258:title_last.png --shot 259:error.png", "3 close\n"), 90)
-        << read("err.txt");
+    ASSERT_EQ(run("--frames 2000 --shot 258:title_last.png --shot 259:error.png", "3 close\n"), 90) << read("err.txt");
     EXPECT_TRUE(shows("title_last.png", 0xFF00FF, 350, 400, 400, 32));
     EXPECT_TRUE(shows("error.png", 0x00FF00, 448, 496, 200, 32));
 }
@@ -223,9 +261,9 @@ TEST_F(Program, MissingMaskIsFatalErrorThirteenWithTheLinesSoFar) {
 enum class Load { picture, mask, sound };
 
 struct AssetFile {
-    const char* path;                 // as the loading names it
-    const char* field;                // the dump field of its handle
-    int index;                        // its slot in an array field; -1 for a single field
+    const char* path;   // as the loading names it
+    const char* field;  // the dump field of its handle
+    int index;          // its slot in an array field; -1 for a single field
     Load load;
     std::vector<const char*> pieces;  // the gimmick pieces cut from it
 };
@@ -305,8 +343,8 @@ std::string asset_records(const std::string& dump) {
 
 int count_failed(const std::string& records) {
     const std::regex failed("(^|[^0-9])-1([^0-9]|$)");
-    return static_cast<int>(std::distance(std::sregex_iterator(records.begin(), records.end(), failed),
-                                          std::sregex_iterator()));
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(records.begin(), records.end(), failed), std::sregex_iterator()));
 }
 
 class MissingAssetFile : public Program, public ::testing::WithParamInterface<AssetFile> {};
@@ -353,10 +391,10 @@ enum class Damage { first_half, empty, mp3_frame, folder };
 
 struct BrokenFile {
     const char* name;
-    const char* path;        // as the program names it
+    const char* path;  // as the program names it
     Damage damage;
     int exit;
-    std::string console;     // the console when the run ends
+    std::string console;               // the console when the run ends
     std::vector<std::string> library;  // how the lines that a decoding library may print on stderr begin
 };
 
@@ -398,18 +436,18 @@ TEST_P(BrokenStartFile, GetsItsReportAndExitOnly) {
     const std::string original = bytes.str();
     ASSERT_FALSE(original.empty()) << p;
     switch (c.damage) {
-        case Damage::first_half: replace(copy_path(c.path), original.substr(0, original.size() / 2)); break;
-        case Damage::empty: replace(copy_path(c.path), ""); break;
-        case Damage::mp3_frame: {
-            const std::string broken = with_broken_frame(original);
-            ASSERT_FALSE(broken.empty()) << "no frame to break in " << p;
-            replace(copy_path(c.path), broken);
-            break;
-        }
-        case Damage::folder:
-            fs::remove(p);
-            fs::create_directory(p);
-            break;
+    case Damage::first_half: replace(copy_path(c.path), original.substr(0, original.size() / 2)); break;
+    case Damage::empty: replace(copy_path(c.path), ""); break;
+    case Damage::mp3_frame: {
+        const std::string broken = with_broken_frame(original);
+        ASSERT_FALSE(broken.empty()) << "no frame to break in " << p;
+        replace(copy_path(c.path), broken);
+        break;
+    }
+    case Damage::folder:
+        fs::remove(p);
+        fs::create_directory(p);
+        break;
     }
     // A run that gets to play leaves on ESC; a report's key wait takes the same press.
     const std::string input = std::to_string(first_play_flip + 1) + " key down ESCAPE\n";
@@ -426,15 +464,23 @@ TEST_P(BrokenStartFile, GetsItsReportAndExitOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenStartFile,
     ::testing::Values(
-        BrokenFile{"truncated_png", "DATA\\PIC_BASE\\BASE008.png", Damage::first_half, 100,
-                   report("FileError: DATA\\PIC_BASE\\BASE008.png\n", ""), {"libpng error: "}},
-        BrokenFile{"empty_wav", "data\\sound\\decision3.wav", Damage::empty, 100,
-                   report("", "FileError: data\\sound\\decision3.wav\n"), {}},
+        BrokenFile{"truncated_png",
+                   "DATA\\PIC_BASE\\BASE008.png",
+                   Damage::first_half,
+                   100,
+                   report("FileError: DATA\\PIC_BASE\\BASE008.png\n", ""),
+                   {"libpng error: "}},
+        BrokenFile{"empty_wav",
+                   "data\\sound\\decision3.wav",
+                   Damage::empty,
+                   100,
+                   report("", "FileError: data\\sound\\decision3.wav\n"),
+                   {}},
         // A broken frame is skipped by the decoder: the sound loads and the game plays.
         BrokenFile{"mp3_effect_broken_frame", "data\\sound\\eye-shine1.mp3", Damage::mp3_frame, 0, "", mpg123},
         BrokenFile{"mp3_music_broken_frame", "data\\bgm\\vibgyor.mp3", Damage::mp3_frame, 0, "", mpg123},
-        BrokenFile{"script_name_is_a_folder", "data\\hazure.kvq", Damage::folder, 100,
-                   scripts_with_hazure_unopened, {}}),
+        BrokenFile{
+            "script_name_is_a_folder", "data\\hazure.kvq", Damage::folder, 100, scripts_with_hazure_unopened, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the movie of a performance broken -----------------------------------------------------------------
@@ -480,21 +526,21 @@ TEST_P(BrokenMovie, IsFatalError54WhenItCannotStartElseThePerformanceGoesOn) {
     std::string movie = bytes.str();
     ASSERT_GT(movie.size(), 100000u);
     switch (c.damage) {
-        case MovieDamage::random_bytes: movie = random_bytes(64 * 1024, 21); break;
-        case MovieDamage::empty: movie.clear(); break;
-        case MovieDamage::first_kilobyte: movie.resize(1024); break;  // inside its headers
-        case MovieDamage::first_half: movie.resize(movie.size() / 2); break;
-        case MovieDamage::noise_inside: movie.replace(movie.size() / 3, 20000, random_bytes(20000, 22)); break;
+    case MovieDamage::random_bytes: movie = random_bytes(64 * 1024, 21); break;
+    case MovieDamage::empty: movie.clear(); break;
+    case MovieDamage::first_kilobyte: movie.resize(1024); break;  // inside its headers
+    case MovieDamage::first_half: movie.resize(movie.size() / 2); break;
+    case MovieDamage::noise_inside: movie.replace(movie.size() / 3, 20000, random_bytes(20000, 22)); break;
     }
     replace("data/movie/st_start.ogv", movie);
 
     const std::string at = " --clock-start " + std::to_string(start) + " --frames 2000";
     const std::string loading = " --dump " + std::to_string(movie_loading_flip) + ":loading.json";
     if (!c.plays_on) {
-        ASSERT_EQ(run("--test-mode 1" + at + loading + " --shot " + std::to_string(movie_loading_flip + 1) +
-                          ":error.png",
-                      st_start_input),
-                  54)
+        ASSERT_EQ(
+            run("--test-mode 1" + at + loading + " --shot " + std::to_string(movie_loading_flip + 1) + ":error.png",
+                st_start_input),
+            54)
             << read("err.txt");
         const std::string dump = read("loading.json");
         EXPECT_EQ(number(dump, "script_shinkou"), 47);  // waiting on the movie's load
@@ -612,11 +658,14 @@ TEST_F(Program, TheClockAtTheGameStartDropsItsLastTwoDigitsPlusOneRandomValues) 
     ASSERT_EQ(run("--frames " + std::to_string(first_play_flip) + " " + dump_at), 200) << read("err.txt");
     const long long elapsed = number(read("start.json"), "dentyu_time");
     ASSERT_GT(elapsed, 0);
-    struct Case { int ending; int drops; };
+    struct Case {
+        int ending;
+        int drops;
+    };
     for (Case c : {Case{37, 38}, Case{99, 100}, Case{0, 1}}) {
         const long long start = 10000 + ((c.ending - elapsed) % 100 + 100) % 100;
-        ASSERT_EQ(run("--clock-start " + std::to_string(start) + " --frames " + std::to_string(first_play_flip) +
-                      " " + dump_at),
+        ASSERT_EQ(run("--clock-start " + std::to_string(start) + " --frames " + std::to_string(first_play_flip) + " " +
+                      dump_at),
                   200);
         const std::string dump = read("start.json");
         EXPECT_EQ(number(dump, "dentyu_time") % 100, c.ending);

@@ -44,7 +44,9 @@ inline bool start_headless_kit(uint32_t clock_ms = 0, int screen = 1024) {
 template <bool with_game_settings>
 class KitTest : public ::testing::Test {
 protected:
-    struct Screen { int w, h; };
+    struct Screen {
+        int w, h;
+    };
     virtual uint32_t clock_start() const { return 0; }
     virtual Screen screen() const { return {1024, 1024}; }
     void SetUp() override {

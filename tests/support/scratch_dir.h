@@ -21,7 +21,10 @@ namespace support {
 // (a death test's child, error_exit) skips the destructors, so what is left goes when the process ends.
 // A forked child inherits the list but never removes its parent's folders.
 struct ScratchRegistry {
-    struct Entry { std::filesystem::path path; pid_t owner; };
+    struct Entry {
+        std::filesystem::path path;
+        pid_t owner;
+    };
     std::vector<Entry> live;
 
     static ScratchRegistry& get() {

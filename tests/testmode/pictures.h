@@ -37,7 +37,9 @@ inline Bmp read_bmp(const std::string& path) {
     const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Bmp out;
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return out;
-    auto u32 = [&b](size_t o) { return uint32_t{b[o]} | uint32_t{b[o + 1]} << 8 | uint32_t{b[o + 2]} << 16 | uint32_t{b[o + 3]} << 24; };
+    auto u32 = [&b](size_t o) {
+        return uint32_t{b[o]} | uint32_t{b[o + 1]} << 8 | uint32_t{b[o + 2]} << 16 | uint32_t{b[o + 3]} << 24;
+    };
     const int w = static_cast<int>(u32(18)), h = static_cast<int>(u32(22));
     const uint32_t offset = u32(10);
     if (b[28] != 24 || w <= 0 || h <= 0) return out;

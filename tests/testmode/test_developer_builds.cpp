@@ -56,10 +56,10 @@ TEST_F(DeveloperBuild, F6InTheCheckViewSavesTheSilhouetteThePlayerSaw) {
         input += key(at, k);
         at += 4;
     }
-    ASSERT_EQ(run("--test-mode 1 --frames " + std::to_string(at + 200) + " --dump " + std::to_string(at + 200) +
-                      ":end.json",
-                  input),
-              200)
+    ASSERT_EQ(
+        run("--test-mode 1 --frames " + std::to_string(at + 200) + " --dump " + std::to_string(at + 200) + ":end.json",
+            input),
+        200)
         << read("err.txt");
     const testpics::Bmp bmp = testpics::read_bmp(dir_ / "run/user_stage/sil.bmp");
     ASSERT_EQ(bmp.w, 1023) << "no picture of 1023x1023 saved";
@@ -76,8 +76,8 @@ TEST_F(DeveloperBuild, F6InTheCheckViewSavesTheSilhouetteThePlayerSaw) {
 TEST_F(DeveloperBuild, ADeliveredBuildPlaysTheSameWhateverTestKeysAreTyped) {
     std::string keys;
     int at = first_play_flip + 10;
-    for (const char* k : {"F2", "F3", "K", "J", "H", "D", "L", "C", "G", "F5", "F6", "1", "2", "3", "4", "5", "6", "F",
-                          "S", "F3", "F6"}) {
+    for (const char* k : {"F2", "F3", "K", "J", "H", "D", "L", "C", "G",  "F5", "F6",
+                          "1",  "2",  "3", "4", "5", "6", "F", "S", "F3", "F6"}) {
         keys += key(at, k);
         at += 6;
     }
@@ -103,9 +103,9 @@ TEST_F(DeveloperBuild, QuickTestPlaysAWholeChainFromAForcedBigWin) {
     const int start = first_play_flip + 10;
     // Fast mode and a big win in the editor view, automatic play by a right click on the handle, then
     // the play display, where the tulip opens during the ST.
-    const std::string input = key(start, "F") + key(start + 10, "3") + std::to_string(start + 20) +
-                              " mouse 930 930\n" + std::to_string(start + 22) + " button right down\n" +
-                              std::to_string(start + 24) + " button right up\n" + key(start + 30, "F1");
+    const std::string input = key(start, "F") + key(start + 10, "3") + std::to_string(start + 20) + " mouse 930 930\n" +
+                              std::to_string(start + 22) + " button right down\n" + std::to_string(start + 24) +
+                              " button right up\n" + key(start + 30, "F1");
     constexpr int budget = 2500;
     ASSERT_EQ(run("--test-mode 2 --frames " + std::to_string(budget) +
                       " --trace trace.jsonl:direc_state,game_settings,play_counters,dentyu_queue",

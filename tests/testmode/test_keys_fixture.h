@@ -35,7 +35,7 @@ struct Dialog {
     std::string filter;  // every byte of the filter list, its final empty text included
     std::string title, initial_dir, def_ext;
     BOOL answer = 0;
-    std::string path;    // written into lpstrFile when the answer is non-zero
+    std::string path;  // written into lpstrFile when the answer is non-zero
 };
 
 inline Dialog open_dialog, save_dialog, shot_dialog;

@@ -108,23 +108,39 @@ TEST_F(TestDrawings, WallsAndGatesInUseAreOutlinedWithWhiteFrames) {
         uint32_t want;
     };
     const Pixel pixels[] = {
-        {"wall top, radius 50", 300, 250, red},     {"wall top, radius 49", 300, 251, white},
-        {"wall top, radius 51", 300, 249, white},   {"wall left", 250, 300, red},
-        {"wall right", 350, 300, red},              {"wall bottom", 300, 350, red},
-        {"inside the wall", 300, 300, black},       {"wall of radius 0", 700, 300, black},
-        {"gate top", 650, 500, blue},               {"gate left", 600, 530, blue},
-        {"gate right: x2 - 1", 699, 530, blue},     {"gate bottom: y2 - 1", 650, 559, blue},
-        {"frame outside, left", 599, 530, white},   {"frame outside, right", 700, 530, white},
-        {"frame outside, top", 650, 499, white},    {"frame outside, bottom", 650, 560, white},
-        {"frame inside, left", 601, 530, white},    {"frame inside, right", 698, 530, white},
-        {"frame inside, top", 650, 501, white},     {"frame inside, bottom", 650, 558, white},
-        {"inside the gate", 650, 530, black},       {"gate not in use", 300, 800, black},
+        {"wall top, radius 50", 300, 250, red},
+        {"wall top, radius 49", 300, 251, white},
+        {"wall top, radius 51", 300, 249, white},
+        {"wall left", 250, 300, red},
+        {"wall right", 350, 300, red},
+        {"wall bottom", 300, 350, red},
+        {"inside the wall", 300, 300, black},
+        {"wall of radius 0", 700, 300, black},
+        {"gate top", 650, 500, blue},
+        {"gate left", 600, 530, blue},
+        {"gate right: x2 - 1", 699, 530, blue},
+        {"gate bottom: y2 - 1", 650, 559, blue},
+        {"frame outside, left", 599, 530, white},
+        {"frame outside, right", 700, 530, white},
+        {"frame outside, top", 650, 499, white},
+        {"frame outside, bottom", 650, 560, white},
+        {"frame inside, left", 601, 530, white},
+        {"frame inside, right", 698, 530, white},
+        {"frame inside, top", 650, 501, white},
+        {"frame inside, bottom", 650, 558, white},
+        {"inside the gate", 650, 530, black},
+        {"gate not in use", 300, 800, black},
         {"gate not in use, corner", 399, 879, black},
-        {"LCD window top", 500, 200, white},        {"LCD window left", 192, 400, white},
-        {"LCD window right", 831, 400, white},      {"LCD window bottom", 500, 679, white},
-        {"beside the LCD window", 190, 400, black}, {"lend box top", 100, 916, red},
-        {"lend box right", 182, 930, red},          {"lend box bottom", 100, 954, red},
-        {"lend box left", 53, 930, red},            {"inside the lend box", 100, 930, black},
+        {"LCD window top", 500, 200, white},
+        {"LCD window left", 192, 400, white},
+        {"LCD window right", 831, 400, white},
+        {"LCD window bottom", 500, 679, white},
+        {"beside the LCD window", 190, 400, black},
+        {"lend box top", 100, 916, red},
+        {"lend box right", 182, 930, red},
+        {"lend box bottom", 100, 954, red},
+        {"lend box left", 53, 930, red},
+        {"inside the lend box", 100, 930, black},
     };
     for (const Pixel& p : pixels) EXPECT_EQ(at(f, p.x, p.y), p.want) << p.what << " at " << p.x << "," << p.y;
     EXPECT_EQ(count(f, blue), 2 * 100 + 2 * 58) << "one gate outlined";
@@ -154,12 +170,18 @@ TEST_F(TestDrawings, EachDebugLineShowsItsOwnValueInRedAndNothingInThePlayDispla
         int32_t* value;
     };
     const Line lines[] = {
-        {"script_sound_f", &script_state.script_sound_f}, {"script_shinkou", &script_state.script_shinkou},
-        {"horyu_num1", &horyu_queue.horyu_num1},          {"horyu_num2", &horyu_queue.horyu_num2},
-        {"dentyu_num1", &dentyu_queue.dentyu_num1},       {"num_mokuhyo[2]", &num_reel.num_mokuhyo[2]},
-        {"num_mokuhyo[1]", &num_reel.num_mokuhyo[1]},     {"num_mokuhyo[0]", &num_reel.num_mokuhyo[0]},
-        {"stmode_count", &direc_state.stmode_count},      {"direc_mode", &direc_state.direc_mode},
-        {"script_type_num", &script_state.script_type_num}, {"script_blocknum", &script_state.script_blocknum},
+        {"script_sound_f", &script_state.script_sound_f},
+        {"script_shinkou", &script_state.script_shinkou},
+        {"horyu_num1", &horyu_queue.horyu_num1},
+        {"horyu_num2", &horyu_queue.horyu_num2},
+        {"dentyu_num1", &dentyu_queue.dentyu_num1},
+        {"num_mokuhyo[2]", &num_reel.num_mokuhyo[2]},
+        {"num_mokuhyo[1]", &num_reel.num_mokuhyo[1]},
+        {"num_mokuhyo[0]", &num_reel.num_mokuhyo[0]},
+        {"stmode_count", &direc_state.stmode_count},
+        {"direc_mode", &direc_state.direc_mode},
+        {"script_type_num", &script_state.script_type_num},
+        {"script_blocknum", &script_state.script_blocknum},
     };
     for (const Line& l : lines) *l.value = 0;
     const std::vector<uint32_t> zero = drawn(draw_debug);
@@ -219,7 +241,8 @@ TEST_F(TestDrawings, TheEditorTextsStandWhereTheScreenWidthPutsThem) {
         const std::vector<uint32_t> alone = present();
         int differ = 0;
         for (int y = c.screen - c.s; y < 1024; ++y)
-            for (int x = 0; x < 1024; ++x) differ += at(f, x, y) != (alone[static_cast<size_t>(y) * 1024 + x] & 0xFFFFFF);
+            for (int x = 0; x < 1024; ++x)
+                differ += at(f, x, y) != (alone[static_cast<size_t>(y) * 1024 + x] & 0xFFFFFF);
         EXPECT_EQ(differ, 0) << "screen " << c.screen;
         int leftmost = 1024;
         for (int y = 240; y < 260; ++y)

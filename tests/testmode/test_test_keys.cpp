@@ -29,13 +29,15 @@ TEST_F(TestKeys, F2AndF3EnterTheirViewOrTurnItsPage) {
     struct Case {
         const char* what;
         View from;
-        std::vector<int> keys;     // one press each
-        std::vector<View> after;   // the view after each press
+        std::vector<int> keys;    // one press each
+        std::vector<View> after;  // the view after each press
     };
     using namespace kit_key;
     const Case cases[] = {
         {"F2 twice in the editor: page 1, then 0", {1, 0, 2}, {f2, f2}, {{1, 1, 2}, {1, 0, 2}}},
-        {"F3 three times from the editor: check pages 0, 1, 2", {1, 1, 2}, {f3, f3, f3},
+        {"F3 three times from the editor: check pages 0, 1, 2",
+         {1, 1, 2},
+         {f3, f3, f3},
          {{2, 0, 2}, {2, 1, 2}, {2, 2, 2}}},
         {"a fourth F3 goes back to page 0", {2, 2, 1}, {f3}, {{2, 0, 1}}},
         {"F2 from the check view: editor page 0, grid 10", {2, 2, 0}, {f2}, {{1, 0, 2}}},
@@ -63,9 +65,8 @@ TEST_F(TestKeys, KSnapsThePointerToTheGrid) {
         float want_x, want_y;
     };
     const Case cases[] = {
-        {1, 127, 128, 125, 130}, {2, 127, 128, 130, 130}, {0, 127, 128, 127, 128},
-        {1, 2, 3, 0, 5},         {2, 124, 125, 120, 130}, {2, 1019, 1023, 1020, 1020},
-        {1, 0, 0, 0, 0},
+        {1, 127, 128, 125, 130}, {2, 127, 128, 130, 130},     {0, 127, 128, 127, 128}, {1, 2, 3, 0, 5},
+        {2, 124, 125, 120, 130}, {2, 1019, 1023, 1020, 1020}, {1, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         nail_table = {};
@@ -110,11 +111,11 @@ TEST_F(TestKeys, KJHAndDAddTheirKindsToTheLowestFreeSlot) {
 TEST_F(TestKeys, TheEditorFillsSlots0To248Only) {
     struct Case {
         const char* what;
-        int free_slot;   // the one free slot, -1 for none
+        int free_slot;  // the one free slot, -1 for none
         bool added;
     };
-    const Case cases[] = {{"only slot 249 free", 249, false}, {"only slot 248 free", 248, true},
-                          {"no slot free", -1, false}};
+    const Case cases[] = {
+        {"only slot 249 free", 249, false}, {"only slot 248 free", 248, true}, {"no slot free", -1, false}};
     for (const Case& c : cases) {
         for (int i = 0; i < nail_slots; ++i) put_nail(i, i == c.free_slot ? 0 : 2, 5, 5);
         const nail_table_t before = nail_table;
@@ -313,8 +314,16 @@ struct Records {
     uint32_t rand_state;
     int dialogs;
     static Records now() {
-        return {game_settings, nail_table, horyu_queue, dentyu_queue, attacker_state, dentyu_state, yaku_anime,
-                direc_state, ball_table, sys::rand_state(),
+        return {game_settings,
+                nail_table,
+                horyu_queue,
+                dentyu_queue,
+                attacker_state,
+                dentyu_state,
+                yaku_anime,
+                direc_state,
+                ball_table,
+                sys::rand_state(),
                 testkeys::open_dialog.calls + testkeys::save_dialog.calls + testkeys::shot_dialog.calls};
     }
     bool operator==(const Records& o) const {
@@ -351,7 +360,8 @@ TEST_F(TestKeys, EditorKeysActOnlyInTheEditorViewAndF6SavesTheScreenInTheCheckVi
                 game_settings.disp_page = page;
                 const Records before = Records::now();
                 press({key});
-                EXPECT_TRUE(Records::now() == before) << "view " << mode << " page " << page << " key 0x" << std::hex << key;
+                EXPECT_TRUE(Records::now() == before)
+                    << "view " << mode << " page " << page << " key 0x" << std::hex << key;
             }
         }
     }

@@ -83,8 +83,8 @@ TEST_F(GameViews, EachPageShowsItsParts) {
     struct Point {
         const char* what;
         int x, y;
-        Want want[5];       // per page, in the order of pages
-        uint32_t colour;    // for same_as_editor0 or a fixed colour: 0xFFFFFFFF none
+        Want want[5];     // per page, in the order of pages
+        uint32_t colour;  // for same_as_editor0 or a fixed colour: 0xFFFFFFFF none
     };
     const Point points[] = {
         {"board background", 63, 303, {lit, black, black, black, black}, 0xFFFFFFFFu},
@@ -118,7 +118,8 @@ TEST_F(GameViews, EachPageShowsItsParts) {
     };
     for (const Fixed& c : fixed)
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(at(f[static_cast<size_t>(i)], c.x, c.y) == c.colour, c.on[i]) << c.what << " on " << pages[i].name;
+            EXPECT_EQ(at(f[static_cast<size_t>(i)], c.x, c.y) == c.colour, c.on[i])
+                << c.what << " on " << pages[i].name;
 
     // The silhouette page holds the silhouette alone; page 2 draws page 1 over it.
     int wrong = 0, over = 0;

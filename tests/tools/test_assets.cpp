@@ -53,27 +53,48 @@ std::vector<char> read_file(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-struct PictureCase { const char* path; int w, h; };
+struct PictureCase {
+    const char* path;
+    int w, h;
+};
 
 // Every picture the game loads or the scripts name, at the size it is drawn at (the Windows-style
 // names exactly as the game passes them; the kit resolves their case).
 const PictureCase pictures[] = {
-    {"DATA\\PIC_BASE\\back004.png", 1024, 1024},       {"DATA\\PIC_BASE\\BASE008.png", 1024, 1024},
-    {"DATA\\PIC_BASE\\ekisyo001.png", 1280, 480},      {"DATA\\PIC_BASE\\DIREC_MIGIUCHI01.png", 800, 480},
-    {"DATA\\PIC_BASE\\DIREC_HIDARI.png", 640, 480},    {"DATA\\PIC_BASE\\STMODE003.png", 960, 480},
-    {"DATA\\PIC_BASE\\BLACK01.png", 640, 480},         {"DATA\\PIC_BASE\\ATTACK001A.png", 170, 80},
-    {"DATA\\PIC_BASE\\ATTACK001B.png", 170, 80},       {"DATA\\PIC_BASE\\ATTACK001C.png", 170, 80},
-    {"DATA\\PIC_BASE\\DENTYU00.png", 150, 150},        {"DATA\\PIC_BASE\\DENTYU15.png", 150, 150},
-    {"DATA\\PIC_BASE\\DENTYU30.png", 150, 150},        {"DATA\\PIC_BASE\\DENTYU45.png", 150, 150},
-    {"DATA\\PIC_BASE\\HESO001.png", 92, 91},           {"DATA\\PIC_BASE\\WAKUSHITA.png", 218, 23},
-    {"DATA\\PIC_BASE\\NAIL001.png", 9, 9},             {"DATA\\PIC_BASE\\ball001.png", 23, 23},
+    {"DATA\\PIC_BASE\\back004.png", 1024, 1024},
+    {"DATA\\PIC_BASE\\BASE008.png", 1024, 1024},
+    {"DATA\\PIC_BASE\\ekisyo001.png", 1280, 480},
+    {"DATA\\PIC_BASE\\DIREC_MIGIUCHI01.png", 800, 480},
+    {"DATA\\PIC_BASE\\DIREC_HIDARI.png", 640, 480},
+    {"DATA\\PIC_BASE\\STMODE003.png", 960, 480},
+    {"DATA\\PIC_BASE\\BLACK01.png", 640, 480},
+    {"DATA\\PIC_BASE\\ATTACK001A.png", 170, 80},
+    {"DATA\\PIC_BASE\\ATTACK001B.png", 170, 80},
+    {"DATA\\PIC_BASE\\ATTACK001C.png", 170, 80},
+    {"DATA\\PIC_BASE\\DENTYU00.png", 150, 150},
+    {"DATA\\PIC_BASE\\DENTYU15.png", 150, 150},
+    {"DATA\\PIC_BASE\\DENTYU30.png", 150, 150},
+    {"DATA\\PIC_BASE\\DENTYU45.png", 150, 150},
+    {"DATA\\PIC_BASE\\HESO001.png", 92, 91},
+    {"DATA\\PIC_BASE\\WAKUSHITA.png", 218, 23},
+    {"DATA\\PIC_BASE\\NAIL001.png", 9, 9},
+    {"DATA\\PIC_BASE\\ball001.png", 23, 23},
     {"DATA\\PIC_BASE\\MASK003c.bmp", 1024, 1024},
-    {"DATA\\PIC_NUM\\no1.png", 210, 480}, {"DATA\\PIC_NUM\\no2.png", 210, 480}, {"DATA\\PIC_NUM\\no3.png", 210, 480},
-    {"DATA\\PIC_NUM\\no4.png", 210, 480}, {"DATA\\PIC_NUM\\no5.png", 210, 480}, {"DATA\\PIC_NUM\\no6.png", 210, 480},
-    {"DATA\\PIC_NUM\\no7.png", 210, 480}, {"DATA\\PIC_NUM\\no8.png", 210, 480}, {"DATA\\PIC_NUM\\no9.png", 210, 480},
-    {"data\\lcd\\reach.png", 520, 180},                {"data\\lcd\\chance.png", 560, 180},
-    {"data\\lcd\\super_reach.png", 640, 480},          {"data\\lcd\\sweep_wide.png", 1920, 480},
-    {"data\\lcd\\win_banner.png", 600, 240},           {"data\\lcd\\st_logo.png", 440, 260},
+    {"DATA\\PIC_NUM\\no1.png", 210, 480},
+    {"DATA\\PIC_NUM\\no2.png", 210, 480},
+    {"DATA\\PIC_NUM\\no3.png", 210, 480},
+    {"DATA\\PIC_NUM\\no4.png", 210, 480},
+    {"DATA\\PIC_NUM\\no5.png", 210, 480},
+    {"DATA\\PIC_NUM\\no6.png", 210, 480},
+    {"DATA\\PIC_NUM\\no7.png", 210, 480},
+    {"DATA\\PIC_NUM\\no8.png", 210, 480},
+    {"DATA\\PIC_NUM\\no9.png", 210, 480},
+    {"data\\lcd\\reach.png", 520, 180},
+    {"data\\lcd\\chance.png", 560, 180},
+    {"data\\lcd\\super_reach.png", 640, 480},
+    {"data\\lcd\\sweep_wide.png", 1920, 480},
+    {"data\\lcd\\win_banner.png", 600, 240},
+    {"data\\lcd\\st_logo.png", 440, 260},
     {"data\\lcd\\round_start.png", 580, 150},
 };
 
@@ -91,7 +112,11 @@ TEST_F(Assets, EveryPictureLoadsThroughTheKitAtItsDrawnSize) {
 // The pictures of the pockets and the attacker, drawn where the game draws them, cover the areas the
 // physics tests, so a ball is seen going into what takes it.
 TEST_F(Assets, PocketPicturesCoverThePocketsThePhysicsTests) {
-    struct { const char* path; board::Point at; board::Rect area; } cases[] = {
+    struct {
+        const char* path;
+        board::Point at;
+        board::Rect area;
+    } cases[] = {
         {"DATA\\PIC_BASE\\HESO001.png", board::heso_at, board::start_pocket},
         {"DATA\\PIC_BASE\\DENTYU00.png", board::tulip_at, board::tulip_pocket},
         {"DATA\\PIC_BASE\\ATTACK001A.png", board::attacker_at, board::attacker_plates},
@@ -108,12 +133,15 @@ TEST_F(Assets, PocketPicturesCoverThePocketsThePhysicsTests) {
     }
 }
 
-struct PieceCase { const char* sheet; int x, y, w, h; };
+struct PieceCase {
+    const char* sheet;
+    int x, y, w, h;
+};
 
 // The gimmick pieces are cut at fixed rectangles: each sheet must hold its piece, and the piece must
 // have something drawn in it (a sub-picture of an empty area would draw nothing).
 const PieceCase pieces[] = {
-    {"DATA\\PIC_YAKU\\YOKO1010.png", 0, 213, 660, 38},   {"DATA\\PIC_YAKU\\YOKO1011.png", 222, 121, 222, 222},
+    {"DATA\\PIC_YAKU\\YOKO1010.png", 0, 213, 660, 38},    {"DATA\\PIC_YAKU\\YOKO1011.png", 222, 121, 222, 222},
     {"DATA\\PIC_YAKU\\YOKO1012.png", 222, 121, 222, 222}, {"DATA\\PIC_YAKU\\YOKO1013.png", 222, 121, 222, 222},
     {"DATA\\PIC_YAKU\\YOKO1014.png", 222, 121, 222, 222}, {"DATA\\PIC_YAKU\\YOKO106.png", 330, 181, 304, 100},
     {"DATA\\PIC_YAKU\\YOKO108.png", 330, 181, 304, 100},  {"DATA\\PIC_YAKU\\YOKO109.png", 330, 181, 304, 100},
@@ -149,11 +177,14 @@ TEST_F(Assets, GimmickSheetsHoldTheirPiecesAndThePiecesAreDrawn) {
 // lower-left panel; black over the board, above and below the LCD and in the tray window.
 TEST_F(Assets, MaskIsWhiteExactlyWhereTheBoardIsKeptOut) {
     const auto f = shot_over("DATA\\PIC_BASE\\MASK003c.bmp", 0x123456, 0);
-    struct { int x, y; bool white; } cases[] = {
-        {510, 440, true},  {192, 440, true},  {831, 440, true}, {185, 440, true}, {836, 440, true},
-        {300, 650, true},  {20, 1000, true},  {250, 1020, true}, {52, 930, true},
-        {100, 100, false}, {510, 150, false}, {510, 199, false}, {510, 720, false}, {190, 300, false},
-        {100, 930, false}, {182, 954, false}, {900, 900, false}, {1023, 1023, false}, {510, 1000, false},
+    struct {
+        int x, y;
+        bool white;
+    } cases[] = {
+        {510, 440, true},  {192, 440, true},  {831, 440, true},    {185, 440, true},   {836, 440, true},
+        {300, 650, true},  {20, 1000, true},  {250, 1020, true},   {52, 930, true},    {100, 100, false},
+        {510, 150, false}, {510, 199, false}, {510, 720, false},   {190, 300, false},  {100, 930, false},
+        {182, 954, false}, {900, 900, false}, {1023, 1023, false}, {510, 1000, false},
     };
     for (const auto& c : cases) {
         uint32_t v = at(f, c.x, c.y);
@@ -161,7 +192,10 @@ TEST_F(Assets, MaskIsWhiteExactlyWhereTheBoardIsKeptOut) {
     }
 }
 
-struct Nail { float x, y; int kind; };
+struct Nail {
+    float x, y;
+    int kind;
+};
 
 std::vector<Nail> default_nails(std::string* header) {
     std::ifstream in(dist / "data" / "daidata_01.bdl");
@@ -241,22 +275,23 @@ TEST_F(Assets, DefaultNailsFormNoVAndNoLedge) {
             const Nail &a = nails[i], &b = nails[j];
             if (!together(a.kind, b.kind)) continue;
             const double dx = std::fabs(a.x - b.x), dy = std::fabs(a.y - b.y), d = std::hypot(dx, dy);
-            const bool v = d > 22 && d < 44 && dy < dx, ledge = d > 13.5 && d <= 22 && dy < 0.6 * dx;
+            const bool v = d > 22 && d < 44 && dy<dx, ledge = d> 13.5 && d <= 22 && dy < 0.6 * dx;
             if ((v || ledge) && !bridged(a, b))
-                ADD_FAILURE() << (v ? "V" : "ledge") << " between " << a.x << "," << a.y << " and " << b.x << ","
-                              << b.y << " (" << d << " px)";
+                ADD_FAILURE() << (v ? "V" : "ledge") << " between " << a.x << "," << a.y << " and " << b.x << "," << b.y
+                              << " (" << d << " px)";
         }
 }
 
 // The committed stage file is what the generator writes.
 TEST(AssetStage, CommittedStageFileIsTheGeneratorsOutput) {
-    const std::string written = (std::filesystem::temp_directory_path() /
-                                 ("stage_" + std::to_string(::getpid()) + ".bdl")).string();
+    const std::string written =
+        (std::filesystem::temp_directory_path() / ("stage_" + std::to_string(::getpid()) + ".bdl")).string();
     ASSERT_EQ(std::system(("'" + std::string(ZENTORA_ASSETGEN) + "' --stage '" + written + "'").c_str()), 0);
     const std::vector<char> generated = read_file(written);
     std::filesystem::remove(written);
     EXPECT_FALSE(generated.empty());
-    EXPECT_TRUE(generated == read_file(std::filesystem::path(ZENTORA_SOURCE_DIR) / "content" / "data" / "daidata_01.bdl"))
+    EXPECT_TRUE(generated ==
+                read_file(std::filesystem::path(ZENTORA_SOURCE_DIR) / "content" / "data" / "daidata_01.bdl"))
         << "run zentora_assetgen --stage content/data/daidata_01.bdl";
 }
 
@@ -275,22 +310,36 @@ TEST_F(Assets, FaceIsClearOverNailsAndTheLcdAndOpaqueOverTheFrame) {
     // the lamps: clear just inside its left, right and upper edges.
     constexpr board::Rect lcd = board::lcd_window;
     constexpr int mid_x = (lcd.x1 + lcd.x2) / 2, mid_y = (lcd.y1 + lcd.y2) / 2;
-    for (auto [x, y] : {std::pair{510, 440}, {300, 300}, {700, 600}, {120, 930}, {lcd.x1 + 2, mid_y},
-                        {lcd.x2 - 8, mid_y}, {mid_x, lcd.y1 + 2}})
+    for (auto [x, y] : {std::pair{510, 440},
+                        {300, 300},
+                        {700, 600},
+                        {120, 930},
+                        {lcd.x1 + 2, mid_y},
+                        {lcd.x2 - 8, mid_y},
+                        {mid_x, lcd.y1 + 2}})
         EXPECT_EQ(at(f, x, y), fill) << "face closed at " << x << "," << y;
     for (auto [x, y] : {std::pair{185, 440}, {836, 440}, {20, 1000}, {510, 150}, {1020, 10}})
         EXPECT_NE(at(f, x, y), fill) << "face open at " << x << "," << y;
 }
 
-struct SoundCase { const char* path; double min_s, max_s; };
+struct SoundCase {
+    const char* path;
+    double min_s, max_s;
+};
 
 const SoundCase sounds[] = {
-    {"data\\sound\\h0001.wav", 0.2, 1.0},        {"data\\sound\\eye-shine1.mp3", 0.8, 2.0},
-    {"data\\sound\\robot-startup1.mp3", 1.5, 3.0}, {"data\\sound\\decision3.wav", 0.2, 1.0},
-    {"data\\sound\\MIGIUCHI01.wav", 1.0, 3.0},   {"data\\sound\\HIDARINI01.wav", 1.0, 3.0},
-    {"data\\se\\reach.wav", 0.8, 3.0},           {"data\\se\\chance.wav", 0.8, 3.0},
-    {"data\\se\\win.wav", 1.5, 4.0},             {"data\\se\\fanfare.mp3", 7.0, 9.0},
-    {"data\\se\\st_start.wav", 1.0, 3.0},        {"data\\se\\miss.wav", 0.4, 2.0},
+    {"data\\sound\\h0001.wav", 0.2, 1.0},
+    {"data\\sound\\eye-shine1.mp3", 0.8, 2.0},
+    {"data\\sound\\robot-startup1.mp3", 1.5, 3.0},
+    {"data\\sound\\decision3.wav", 0.2, 1.0},
+    {"data\\sound\\MIGIUCHI01.wav", 1.0, 3.0},
+    {"data\\sound\\HIDARINI01.wav", 1.0, 3.0},
+    {"data\\se\\reach.wav", 0.8, 3.0},
+    {"data\\se\\chance.wav", 0.8, 3.0},
+    {"data\\se\\win.wav", 1.5, 4.0},
+    {"data\\se\\fanfare.mp3", 7.0, 9.0},
+    {"data\\se\\st_start.wav", 1.0, 3.0},
+    {"data\\se\\miss.wav", 0.4, 2.0},
     {"data\\se\\hit.wav", 0.2, 1.0},
     {"data\\bgm\\bgm_velmora_neorock31.mp3", 60, 90},
     {"data\\bgm\\song_tiskel_karenaihana.mp3", 60, 90},
@@ -322,7 +371,8 @@ TEST_F(Assets, EverySoundLoadsAndPlaysForItsLength) {
 TEST_F(Assets, NoSoundIsSilent) {
     for (const SoundCase& c : sounds) {
         std::string rel = c.path;
-        for (char& ch : rel) if (ch == '\\') ch = '/';
+        for (char& ch : rel)
+            if (ch == '\\') ch = '/';
         const std::vector<char> raw = read_file(dist / rel);
         ASSERT_GT(raw.size(), 44u) << rel;
         if (rel.ends_with(".wav")) {
@@ -385,8 +435,11 @@ TEST(AssetSongs, EverySongLoopsWithoutAClick) {
 // Ogg Theora with a Vorbis track: the picture size from the Theora identification header, a Vorbis
 // stream beside it, and the length from the last video granule.
 TEST_F(Assets, MoviesAreTheoraWithVorbisAtTheirSizeAndLength) {
-    struct { const char* file; int w, h; double min_s, max_s; } cases[] = {
-        {"data/movie/win_big.ogv", 640, 480, 5.0, 7.0}, {"data/movie/st_start.ogv", 320, 240, 3.0, 5.0}};
+    struct {
+        const char* file;
+        int w, h;
+        double min_s, max_s;
+    } cases[] = {{"data/movie/win_big.ogv", 640, 480, 5.0, 7.0}, {"data/movie/st_start.ogv", 320, 240, 3.0, 5.0}};
     for (const auto& c : cases) {
         const std::vector<char> raw = read_file(dist / c.file);
         ASSERT_GT(raw.size(), 1000u) << c.file;

@@ -78,9 +78,13 @@ TEST_F(Ledger, EveryBallOfALendIsFollowedToTheEdgeAndIntoEachPocket) {
 
     // Launched: one lost over the left edge, one into the start pocket, one into the tulip pocket,
     // and, the attacker being open, a slow one into it.
-    struct Road { float x, y, vx, vy; };
-    const Road roads[] = {{3.0f, 500.0f, -2.0f, 0.0f}, {510.0f, 868.0f, 0.0f, 1.0f},
-                          {970.0f, 459.0f, 0.0f, 1.0f}, {690.0f, 835.0f, 0.0f, 0.0f}};
+    struct Road {
+        float x, y, vx, vy;
+    };
+    const Road roads[] = {{3.0f, 500.0f, -2.0f, 0.0f},
+                          {510.0f, 868.0f, 0.0f, 1.0f},
+                          {970.0f, 459.0f, 0.0f, 1.0f},
+                          {690.0f, 835.0f, 0.0f, 0.0f}};
     attacker_state.attacker_open = 1;
     for (const Road& r : roads) {
         launch(3);
@@ -118,15 +122,14 @@ TEST_F(Ledger, ABallMadeOrLostAnywhereElseBreaksItAndSaysHow) {
         const char* says;
     };
     const std::vector<Break> breaks = {
-        {"a ball in play freed in the middle of the board",
-         [] { ball_table.ball_state[0] = 0; }, "in no pocket and not off the board"},
+        {"a ball in play freed in the middle of the board", [] { ball_table.ball_state[0] = 0; },
+         "in no pocket and not off the board"},
         {"a ball freed off the board that no one counts as held",
          [] { put(0, 500.0f, 1030.0f, 0, 0), ball_table.ball_state[0] = 0, play_counters.mochidama += 1; },
          "125 x 1 lends"},
-        {"a payout with no ball taken",
-         [] { haraidashi_state.haraidashi_total += 3; }, "haraidashi_total 128"},
-        {"a ball taken with no payout",
-         [] { put(0, 510.0f, 900.0f, 0, 0), ball_table.ball_state[0] = 0; }, "haraidashi_total 125"},
+        {"a payout with no ball taken", [] { haraidashi_state.haraidashi_total += 3; }, "haraidashi_total 128"},
+        {"a ball taken with no payout", [] { put(0, 510.0f, 900.0f, 0, 0), ball_table.ball_state[0] = 0; },
+         "haraidashi_total 125"},
         {"a tray ball from nothing", [] { ball_table.ball_state[5] = 2; }, "tray 1"},
         {"a held ball from nothing", [] { play_counters.mochidama += 1; }, "held 2"},
         {"a launch that takes no held ball", [] { ball_table.ball_state[5] = 1; }, "in play 2"},

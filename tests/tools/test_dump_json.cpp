@@ -18,17 +18,20 @@ std::string text_of(const char* s) {
 }
 
 TEST(DumpJson, TextIsEscapedAndNonUtf8BytesKeptAsTheirValue) {
-    struct Row { const char* in; const char* want; };
+    struct Row {
+        const char* in;
+        const char* want;
+    };
     const Row rows[] = {
         {"plain", "\"plain\""},
         {"a\"b\\c", "\"a\\\"b\\\\c\""},
         {"line\nnext\ttab\r", "\"line\\nnext\\ttab\\r\""},
         {"\x01\x1f\x7f", "\"\\u0001\\u001f\\u007f\""},
         {"\xe3\x82\xb3\xe3\x83\x9e", "\"\xe3\x82\xb3\xe3\x83\x9e\""},  // UTF-8 passes through
-        {"\x83\x52\x83\x7d", "\"\\u0083R\\u0083}\""},                   // CP932 bytes do not
-        {"\xe3\x82", "\"\\u00e3\\u0082\""},                             // a cut sequence
-        {"\xc0\xaf", "\"\\u00c0\\u00af\""},                             // an overlong one
-        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},                  // a surrogate
+        {"\x83\x52\x83\x7d", "\"\\u0083R\\u0083}\""},                  // CP932 bytes do not
+        {"\xe3\x82", "\"\\u00e3\\u0082\""},                            // a cut sequence
+        {"\xc0\xaf", "\"\\u00c0\\u00af\""},                            // an overlong one
+        {"\xed\xa0\x80", "\"\\u00ed\\u00a0\\u0080\""},                 // a surrogate
         {"", "\"\""},
     };
     for (const Row& r : rows) EXPECT_EQ(text_of(r.in), r.want) << r.in;

@@ -28,8 +28,8 @@ protected:
 
     // Runs the harness on the test's data folder with args; its exit status, stderr kept in err.txt.
     int run(const std::string& args) {
-        std::string cmd = std::string("cd '") + dir_.string() + "' && '" + ZENTORA_REPLAY + "' --data data " +
-                          args + " >out.txt 2>err.txt";
+        std::string cmd = std::string("cd '") + dir_.string() + "' && '" + ZENTORA_REPLAY + "' --data data " + args +
+                          " >out.txt 2>err.txt";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -58,8 +58,9 @@ protected:
             const unsigned char* d = cairo_image_surface_get_data(s);
             for (int y = 0; y < out.h; ++y)
                 for (int x = 0; x < out.w; ++x)
-                    out.px.push_back(*reinterpret_cast<const uint32_t*>(d + y * cairo_image_surface_get_stride(s) + 4 * x) &
-                                     0xFFFFFF);
+                    out.px.push_back(
+                        *reinterpret_cast<const uint32_t*>(d + y * cairo_image_surface_get_stride(s) + 4 * x) &
+                        0xFFFFFF);
         }
         cairo_surface_destroy(s);
         return out;
@@ -72,13 +73,17 @@ protected:
 constexpr uint32_t black = 0x000000, box_blue = 0x004080, pointer_grey = 0xC8C8C8;
 
 TEST_F(Replay, ExitStatusIsTheProgramsOrTheBudgets) {
-    struct Row { const char* script; const char* args; int status; };
+    struct Row {
+        const char* script;
+        const char* args;
+        int status;
+    };
     const Row rows[] = {
-        {"5 key down ESCAPE\n", "--frames 100", 0},          // the scene's own exit on ESC
-        {"3 close\n", "--frames 100", 90},                   // the scene's exit on a closed window
-        {"", "--frames 10", 200},                            // nothing ends it: the budget does
-        {"20 key down ESCAPE\n", "--frames 10", 200},        // the budget comes first
-        {"0 key down ESCAPE\n", "--frames 10", 0},           // held from the start
+        {"5 key down ESCAPE\n", "--frames 100", 0},    // the scene's own exit on ESC
+        {"3 close\n", "--frames 100", 90},             // the scene's exit on a closed window
+        {"", "--frames 10", 200},                      // nothing ends it: the budget does
+        {"20 key down ESCAPE\n", "--frames 10", 200},  // the budget comes first
+        {"0 key down ESCAPE\n", "--frames 10", 0},     // held from the start
     };
     for (const Row& r : rows) {
         script(r.script);
@@ -87,7 +92,10 @@ TEST_F(Replay, ExitStatusIsTheProgramsOrTheBudgets) {
 }
 
 TEST_F(Replay, BadCommandLinesAndScriptsAreReportedNotRun) {
-    struct Row { const char* args; const char* message; };
+    struct Row {
+        const char* args;
+        const char* message;
+    };
     const Row rows[] = {
         {"--frames", "--frames needs a value"},
         {"--frames 0", "--frames"},
@@ -120,19 +128,26 @@ TEST_F(Replay, ShotsShowTheFrameOfTheirFlipWithScriptedInputFromTheNext) {
     ASSERT_EQ(run("--input input.txt --frames 4 --shot 2:two.png --shot 3:three.png --shot 4:four.png "
                   "--shot 4:again.png --shot 9:never.png"),
               200);
-    struct Row { const char* png; int x, y; uint32_t want; };
+    struct Row {
+        const char* png;
+        int x, y;
+        uint32_t want;
+    };
     const Row rows[] = {
-        {"two.png", 50, 50, black},         {"two.png", 150, 850, box_blue},
-        {"two.png", 300, 700, box_blue},    // the pointer moved after flip 2: not in frame 2 yet
+        {"two.png", 50, 50, black},
+        {"two.png", 150, 850, box_blue},
+        {"two.png", 300, 700, box_blue},      // the pointer moved after flip 2: not in frame 2 yet
         {"two.png", 600, 300, pointer_grey},  // where the script put it from the start
-        {"three.png", 300, 700, pointer_grey}, {"three.png", 600, 300, box_blue},
-        {"four.png", 300, 700, pointer_grey},  {"again.png", 300, 700, pointer_grey},
-        {"four.png", 923, 923, box_blue},   {"four.png", 924, 924, black},  // box edges excluded
+        {"three.png", 300, 700, pointer_grey},
+        {"three.png", 600, 300, box_blue},
+        {"four.png", 300, 700, pointer_grey},
+        {"again.png", 300, 700, pointer_grey},
+        {"four.png", 923, 923, box_blue},
+        {"four.png", 924, 924, black},  // box edges excluded
     };
     std::map<std::string, Shot> shots;
     for (const char* png : {"two.png", "three.png", "four.png", "again.png"}) shots[png] = shot(png);
-    for (const Row& r : rows)
-        EXPECT_EQ(shots[r.png].at(r.x, r.y), r.want) << r.png << " at " << r.x << "," << r.y;
+    for (const Row& r : rows) EXPECT_EQ(shots[r.png].at(r.x, r.y), r.want) << r.png << " at " << r.x << "," << r.y;
     EXPECT_FALSE(fs::exists(at("never.png")));
 }
 

@@ -63,12 +63,30 @@ void save_bmp(Pic& p, const std::string& rel) {
     }
     const int w = p.w, h = p.h, row = (w * 3 + 3) & ~3;
     const uint32_t data_size = uint32_t(row) * uint32_t(h), file_size = 54 + data_size;
-    auto u16 = [&](uint32_t v) { std::fputc(v & 255, f); std::fputc((v >> 8) & 255, f); };
-    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-    std::fputc('B', f); std::fputc('M', f);
-    u32(file_size); u32(0); u32(54);
-    u32(40); u32(uint32_t(w)); u32(uint32_t(h)); u16(1); u16(24); u32(0); u32(data_size);
-    u32(2835); u32(2835); u32(0); u32(0);
+    auto u16 = [&](uint32_t v) {
+        std::fputc(v & 255, f);
+        std::fputc((v >> 8) & 255, f);
+    };
+    auto u32 = [&](uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    std::fputc('B', f);
+    std::fputc('M', f);
+    u32(file_size);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(uint32_t(w));
+    u32(uint32_t(h));
+    u16(1);
+    u16(24);
+    u32(0);
+    u32(data_size);
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
     const unsigned char* px = cairo_image_surface_get_data(p.s);
     const int stride = cairo_image_surface_get_stride(p.s);
     std::vector<unsigned char> line(size_t(row), 0);
@@ -125,8 +143,8 @@ void text_path(cairo_t* cr, const std::string& utf8, const std::string& font, do
     g_object_unref(lay);
 }
 
-void fancy_text(cairo_t* cr, const std::string& utf8, const std::string& font, double x, double y,
-                Rgb top, Rgb bottom, Rgb outline, double outline_w) {
+void fancy_text(cairo_t* cr, const std::string& utf8, const std::string& font, double x, double y, Rgb top, Rgb bottom,
+                Rgb outline, double outline_w) {
     double w, h;
     g_object_unref(layout_for(cr, utf8, font, &w, &h));
     cairo_save(cr);

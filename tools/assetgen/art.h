@@ -33,7 +33,9 @@ void save_bmp(Pic& p, const std::string& rel);
 // Creates the folders of out_dir/rel and returns the full path.
 std::string prepare_path(const std::string& rel);
 
-struct Rgb { double r, g, b; };
+struct Rgb {
+    double r, g, b;
+};
 inline Rgb rgb(int hex) { return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0}; }
 void set(cairo_t* cr, Rgb c, double a = 1.0);
 
@@ -43,8 +45,8 @@ double text(cairo_t* cr, const std::string& utf8, const std::string& font, doubl
 // The same glyphs as a path in the current context (for outlines and gradient fills).
 void text_path(cairo_t* cr, const std::string& utf8, const std::string& font, double x, double y, int align = 0);
 // Big display lettering: a dark outline, a gradient body from top to bottom and a thin highlight.
-void fancy_text(cairo_t* cr, const std::string& utf8, const std::string& font, double x, double y,
-                Rgb top, Rgb bottom, Rgb outline, double outline_w);
+void fancy_text(cairo_t* cr, const std::string& utf8, const std::string& font, double x, double y, Rgb top, Rgb bottom,
+                Rgb outline, double outline_w);
 
 // A shiny sphere (ball bearing, lamp) at (x, y).
 void sphere(cairo_t* cr, double x, double y, double r, Rgb base, Rgb light);
@@ -58,13 +60,21 @@ void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r)
 struct Rand {
     uint32_t s;
     explicit Rand(uint32_t seed) : s(seed ? seed : 1) {}
-    uint32_t next() { s ^= s << 13; s ^= s >> 17; s ^= s << 5; return s; }
+    uint32_t next() {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return s;
+    }
     double uni() { return (next() & 0xFFFFFF) / double(0x1000000); }
     double range(double a, double b) { return a + (b - a) * uni(); }
 };
 
 // Pictures written so far: name and a reference to the surface, for the contact sheet.
-struct Written { std::string rel; cairo_surface_t* s; };
+struct Written {
+    std::string rel;
+    cairo_surface_t* s;
+};
 const std::vector<Written>& written();
 // Writes a sheet that shows every written picture scaled to a tile, with its name.
 void write_contact_sheet(const std::string& path);

@@ -304,8 +304,8 @@ void draw_face(cairo_t* cr) {
     cairo_pattern_destroy(g);
     chrome_ring(cr, k, k.r - 6, k.r, rgb(0xd0b060));
     burst(cr, k.x, k.y - 10, 80, 16, rgb(0xffffff), 0.25);
-    fancy_text(cr, "ZENTORA", "DejaVu Sans Bold Italic 27", k.x, k.y - 20, rgb(0xffffff), rgb(0xff3020),
-               rgb(0x300000), 2.5);
+    fancy_text(cr, "ZENTORA", "DejaVu Sans Bold Italic 27", k.x, k.y - 20, rgb(0xffffff), rgb(0xff3020), rgb(0x300000),
+               2.5);
     fancy_text(cr, "MAX", "DejaVu Sans Bold 22", k.x, k.y + 16, rgb(0xfff080), rgb(0xd08000), rgb(0x201000), 2);
     cairo_restore(cr);
     cairo_save(cr);
@@ -377,13 +377,9 @@ void draw_mask(Pic& p) {
     cairo_surface_mark_dirty(p.s);
 }
 
-void draw_nail_pic(cairo_t* cr) {
-    sphere(cr, 4.5, 4.5, 4.3, rgb(0x8a7a50), rgb(0xf4ecd0));
-}
+void draw_nail_pic(cairo_t* cr) { sphere(cr, 4.5, 4.5, 4.3, rgb(0x8a7a50), rgb(0xf4ecd0)); }
 
-void draw_ball_pic(cairo_t* cr) {
-    sphere(cr, 11.5, 11.5, 11.3, rgb(0x70747c), rgb(0xe8ecf4));
-}
+void draw_ball_pic(cairo_t* cr) { sphere(cr, 11.5, 11.5, 11.3, rgb(0x70747c), rgb(0xe8ecf4)); }
 
 // Start pocket: a cup on wall circle 5, open at the top where gate 3 lets balls in.
 void draw_heso(cairo_t* cr) {
@@ -460,8 +456,7 @@ void draw_attacker(cairo_t* cr, AttackerLook look) {
         body(56);
         set(cr, rgb(0xffffff));
         text(cr, "ATTACKER", "DejaVu Sans Bold 10", w / 2, 68, 0);
-        for (double x : {16.0, w - 16})
-            sphere(cr, x, 68, 5, rgb(0xff2040), rgb(0xffc0c0));
+        for (double x : {16.0, w - 16}) sphere(cr, x, 68, 5, rgb(0xff2040), rgb(0xffc0c0));
         return;
     }
     body(18);
@@ -596,18 +591,20 @@ void make_board_pictures() {
     save_png(p, "data/PIC_BASE/WAKUSHITA.png");
     free_pic(p);
 
-    const struct { const char* name; AttackerLook look; } att[] = {
-        {"data/PIC_BASE/ATTACK001A.png", AttackerLook::closed},
-        {"data/PIC_BASE/ATTACK001B.png", AttackerLook::front},
-        {"data/PIC_BASE/ATTACK001C.png", AttackerLook::open}};
+    const struct {
+        const char* name;
+        AttackerLook look;
+    } att[] = {{"data/PIC_BASE/ATTACK001A.png", AttackerLook::closed},
+               {"data/PIC_BASE/ATTACK001B.png", AttackerLook::front},
+               {"data/PIC_BASE/ATTACK001C.png", AttackerLook::open}};
     for (const auto& a : att) {
         p = make_pic(attacker_w, attacker_h);
         draw_attacker(p.cr, a.look);
         save_png(p, a.name);
         free_pic(p);
     }
-    const char* tulips[4] = {"data/PIC_BASE/DENTYU00.png", "data/PIC_BASE/DENTYU15.png",
-                             "data/PIC_BASE/DENTYU30.png", "data/PIC_BASE/DENTYU45.png"};
+    const char* tulips[4] = {"data/PIC_BASE/DENTYU00.png", "data/PIC_BASE/DENTYU15.png", "data/PIC_BASE/DENTYU30.png",
+                             "data/PIC_BASE/DENTYU45.png"};
     for (int s = 0; s < 4; ++s) {
         p = make_pic(tulip_w, tulip_h);
         draw_tulip(p.cr, s);
@@ -708,7 +705,7 @@ void write_board_preview(const char* path) {
         set(cr, rgb(0x4080ff));
         cairo_stroke(cr);
     }
-    const Rgb kinds[8] = {rgb(0), rgb(0xffffff), rgb(0xff0000), rgb(0x0000ff),
+    const Rgb kinds[8] = {rgb(0),        rgb(0xffffff), rgb(0xff0000), rgb(0x0000ff),
                           rgb(0x00ff00), rgb(0x80ff80), rgb(0xc0ffc0), rgb(0xffff00)};
     for (const Nail& n : nails)
         if (n.kind >= 2 && n.kind <= 7) {

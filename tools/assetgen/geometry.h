@@ -13,8 +13,12 @@
 
 namespace ag {
 
-struct Circle { double x, y, r; };
-struct Box { double x1, y1, x2, y2; };
+struct Circle {
+    double x, y, r;
+};
+struct Box {
+    double x1, y1, x2, y2;
+};
 
 inline constexpr Circle circle_of(board::Circle c) { return {double(c.x), double(c.y), double(c.r)}; }
 inline constexpr Box box_of(board::Rect r) { return {double(r.x1), double(r.y1), double(r.x2), double(r.y2)}; }
@@ -47,14 +51,17 @@ inline constexpr int attacker_x = board::attacker_at.x, attacker_y = board::atta
                      attacker_h = 80;
 inline constexpr int tulip_x = board::tulip_at.x, tulip_y = board::tulip_at.y, tulip_w = 150, tulip_h = 150;
 inline constexpr int heso_x = board::heso_at.x, heso_y = board::heso_at.y, heso_w = 92, heso_h = 91;
-inline constexpr int frame_x = board::lower_frame_at.x, frame_y = board::lower_frame_at.y, frame_w = 218,
-                     frame_h = 23;
+inline constexpr int frame_x = board::lower_frame_at.x, frame_y = board::lower_frame_at.y, frame_w = 218, frame_h = 23;
 
-struct Pt { double x, y; };
+struct Pt {
+    double x, y;
+};
 
 // The electric tulip's two wings: each a hinge and a tip, for wing step 0 (closed) to 3 (open, 45
 // degrees). Closed, the wings meet in a point in front of the mouth; opening turns each one outwards.
-struct Wings { Pt hinge_a, tip_a, hinge_b, tip_b; };
+struct Wings {
+    Pt hinge_a, tip_a, hinge_b, tip_b;
+};
 inline Wings tulip_wings(int step) {
     const Pt a{955, 432}, b{918, 510};
     const Pt mid{(a.x + b.x) / 2, (a.y + b.y) / 2};

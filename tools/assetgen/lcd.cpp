@@ -35,7 +35,8 @@ void cloud(cairo_t* cr, double x, double y, double s, double alpha) {
 void hills(cairo_t* cr, int w, double base, double amp, double freq, Rgb c, double phase) {
     cairo_move_to(cr, 0, 480);
     for (int x = 0; x <= w; x += 8)
-        cairo_line_to(cr, x, base - amp * (0.6 * std::sin(x * freq + phase) + 0.4 * std::sin(x * freq * 2.3 + phase * 1.7)));
+        cairo_line_to(cr, x,
+                      base - amp * (0.6 * std::sin(x * freq + phase) + 0.4 * std::sin(x * freq * 2.3 + phase * 1.7)));
     cairo_line_to(cr, w, 480);
     cairo_close_path(cr);
     set(cr, c);
@@ -130,7 +131,7 @@ void bg_st(Pic& p) {
     }
 }
 
-const Rgb digit_colours[10] = {rgb(0), rgb(0xff4040), rgb(0x40a0ff), rgb(0x40e060), rgb(0xff9020),
+const Rgb digit_colours[10] = {rgb(0),        rgb(0xff4040), rgb(0x40a0ff), rgb(0x40e060), rgb(0xff9020),
                                rgb(0xc060ff), rgb(0x20d0d0), rgb(0xffd000), rgb(0xff60b0), rgb(0x80ff40)};
 
 void digit(Pic& p, int d) {
@@ -162,7 +163,8 @@ void digit(Pic& p, int d) {
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, 1, 1.45);
     const Rgb top = lucky ? rgb(0xffffff) : digit_colours[d];
-    const Rgb bottom = lucky ? rgb(0xffa000) : Rgb{digit_colours[d].r * 0.45, digit_colours[d].g * 0.45, digit_colours[d].b * 0.45};
+    const Rgb bottom =
+        lucky ? rgb(0xffa000) : Rgb{digit_colours[d].r * 0.45, digit_colours[d].g * 0.45, digit_colours[d].b * 0.45};
     fancy_text(cr, std::to_string(d), "DejaVu Sans Condensed Bold 170", 0, 0, top, bottom,
                lucky ? rgb(0xb00000) : rgb(0x101018), lucky ? 7 : 5);
     cairo_restore(cr);
@@ -290,9 +292,7 @@ void script_pic(const char* name, int w, int h, void (*draw)(Pic&)) {
     free_pic(p);
 }
 
-void banner_base(Pic& p, Rgb glow) {
-    burst(p.cr, p.w / 2.0, p.h / 2.0, p.w * 0.55, 20, glow, 0.7);
-}
+void banner_base(Pic& p, Rgb glow) { burst(p.cr, p.w / 2.0, p.h / 2.0, p.w * 0.55, 20, glow, 0.7); }
 
 }  // namespace
 
@@ -303,11 +303,14 @@ void make_lcd_pictures() {
     save_png(p, "data/PIC_BASE/BLACK01.png");
     free_pic(p);
 
-    const struct { const char* name; int w; void (*draw)(Pic&); } backs[] = {
-        {"data/PIC_BASE/ekisyo001.png", 1280, bg_normal},
-        {"data/PIC_BASE/DIREC_MIGIUCHI01.png", 800, bg_migiuchi},
-        {"data/PIC_BASE/DIREC_HIDARI.png", 640, bg_hidari},
-        {"data/PIC_BASE/STMODE003.png", 960, bg_st}};
+    const struct {
+        const char* name;
+        int w;
+        void (*draw)(Pic&);
+    } backs[] = {{"data/PIC_BASE/ekisyo001.png", 1280, bg_normal},
+                 {"data/PIC_BASE/DIREC_MIGIUCHI01.png", 800, bg_migiuchi},
+                 {"data/PIC_BASE/DIREC_HIDARI.png", 640, bg_hidari},
+                 {"data/PIC_BASE/STMODE003.png", 960, bg_st}};
     for (const auto& b : backs) {
         p = make_pic(b.w, 480);
         b.draw(p);
@@ -322,17 +325,22 @@ void make_lcd_pictures() {
     }
 
     sheet("YOKO1010.png", [](cairo_t* cr) { bar_piece(cr, 0, 213); });
-    sheet("YOKO1011.png", [](cairo_t* cr) { medallion(cr, 222, 121, rgb(0xff3020), rgb(0x600000), "虎", "IPAGothic Bold 72"); });
-    sheet("YOKO1012.png", [](cairo_t* cr) { medallion(cr, 222, 121, rgb(0xffc020), rgb(0x704000), "★", "IPAGothic Bold 80"); });
-    sheet("YOKO1013.png", [](cairo_t* cr) { medallion(cr, 222, 121, rgb(0x2080ff), rgb(0x001060), "激", "IPAGothic Bold 72"); });
-    sheet("YOKO1014.png", [](cairo_t* cr) { medallion(cr, 222, 121, rgb(0xd0d8e8), rgb(0x404860), "ZT", "DejaVu Sans Bold 56"); });
+    sheet("YOKO1011.png",
+          [](cairo_t* cr) { medallion(cr, 222, 121, rgb(0xff3020), rgb(0x600000), "虎", "IPAGothic Bold 72"); });
+    sheet("YOKO1012.png",
+          [](cairo_t* cr) { medallion(cr, 222, 121, rgb(0xffc020), rgb(0x704000), "★", "IPAGothic Bold 80"); });
+    sheet("YOKO1013.png",
+          [](cairo_t* cr) { medallion(cr, 222, 121, rgb(0x2080ff), rgb(0x001060), "激", "IPAGothic Bold 72"); });
+    sheet("YOKO1014.png",
+          [](cairo_t* cr) { medallion(cr, 222, 121, rgb(0xd0d8e8), rgb(0x404860), "ZT", "DejaVu Sans Bold 56"); });
     sheet("YOKO106.png", [](cairo_t* cr) { blade(cr, 330, 181, rgb(0x800010), rgb(0xff2040), rgb(0xffd0a0)); });
     sheet("YOKO108.png", [](cairo_t* cr) { blade(cr, 330, 181, rgb(0x805000), rgb(0xffd020), rgb(0xfff0c0)); });
     sheet("YOKO109.png", [](cairo_t* cr) { blade(cr, 330, 181, rgb(0x002080), rgb(0x30a0ff), rgb(0xc0e8ff)); });
     sheet("YOKO102.png", [](cairo_t* cr) { shutter(cr, 332, 32, rgb(0xa01010), rgb(0x501000), rgb(0xffc020)); });
     sheet("YOKO103.png", [](cairo_t* cr) { shutter(cr, 332, 32, rgb(0x304070), rgb(0x101830), rgb(0xa0c0ff)); });
     // Spare sheets of the set: no piece of them is cut, but they belong to the machine's artwork.
-    sheet("YOKO104.png", [](cairo_t* cr) { medallion(cr, 222, 121, rgb(0x40e060), rgb(0x004010), "福", "IPAGothic Bold 72"); });
+    sheet("YOKO104.png",
+          [](cairo_t* cr) { medallion(cr, 222, 121, rgb(0x40e060), rgb(0x004010), "福", "IPAGothic Bold 72"); });
     sheet("YOKO105.png", [](cairo_t* cr) { blade(cr, 330, 181, rgb(0x400060), rgb(0xc040ff), rgb(0xf0d0ff)); });
     sheet("YOKO107.png", [](cairo_t* cr) { shutter(cr, 332, 32, rgb(0x106030), rgb(0x002010), rgb(0x80ffa0)); });
 
@@ -349,8 +357,10 @@ void make_lcd_pictures() {
     script_pic("super_reach.png", 640, 480, [](Pic& p) {
         vgrad(p.cr, 0, 480, rgb(0x300000), rgb(0xb01000));
         burst(p.cr, 320, 240, 600, 30, rgb(0xffd040), 0.5);
-        fancy_text(p.cr, "SUPER", "DejaVu Sans Bold Italic 70", 320, 150, rgb(0xffffff), rgb(0xffd000), rgb(0x200000), 6);
-        fancy_text(p.cr, "REACH", "DejaVu Sans Bold Italic 110", 320, 290, rgb(0xffffff), rgb(0xff2000), rgb(0x200000), 8);
+        fancy_text(p.cr, "SUPER", "DejaVu Sans Bold Italic 70", 320, 150, rgb(0xffffff), rgb(0xffd000), rgb(0x200000),
+                   6);
+        fancy_text(p.cr, "REACH", "DejaVu Sans Bold Italic 110", 320, 290, rgb(0xffffff), rgb(0xff2000), rgb(0x200000),
+                   8);
         fancy_text(p.cr, "激熱", "IPAGothic Bold 46", 320, 410, rgb(0xfff0a0), rgb(0xff8000), rgb(0x200000), 4);
     });
     script_pic("sweep_wide.png", 1920, 480, [](Pic& p) {
@@ -382,8 +392,7 @@ void make_lcd_pictures() {
         banner_base(p, rgb(0xc040ff));
         fancy_text(p.cr, "ST", "DejaVu Sans Bold Italic 120", p.w / 2.0, 110, rgb(0xffffff), rgb(0xffb000),
                    rgb(0x300040), 7);
-        fancy_text(p.cr, "RUSH", "DejaVu Sans Bold 46", p.w / 2.0, 215, rgb(0xffffff), rgb(0xff60ff),
-                   rgb(0x200030), 4);
+        fancy_text(p.cr, "RUSH", "DejaVu Sans Bold 46", p.w / 2.0, 215, rgb(0xffffff), rgb(0xff60ff), rgb(0x200030), 4);
     });
     script_pic("round_start.png", 580, 150, [](Pic& p) {
         banner_base(p, rgb(0xff8020));

@@ -25,7 +25,11 @@ namespace {
 
 constexpr int fps = 30;
 
-struct Page { double time; std::vector<unsigned char> bytes; bool header; };
+struct Page {
+    double time;
+    std::vector<unsigned char> bytes;
+    bool header;
+};
 
 void keep_page(std::vector<Page>& out, const ogg_page& pg, double time, bool header) {
     Page p{time, {}, header};
@@ -50,7 +54,8 @@ void to_ycbcr(cairo_surface_t* s, int w, int h, std::vector<unsigned char>& y, s
         for (int x = 0; x < w; ++x) {
             double r, g, b;
             rgb_at(x, yy, r, g, b);
-            y[size_t(yy) * size_t(w) + size_t(x)] = (unsigned char)std::clamp(16 + 0.257 * r + 0.504 * g + 0.098 * b, 16.0, 235.0);
+            y[size_t(yy) * size_t(w) + size_t(x)] =
+                (unsigned char)std::clamp(16 + 0.257 * r + 0.504 * g + 0.098 * b, 16.0, 235.0);
         }
     for (int yy = 0; yy < h / 2; ++yy)
         for (int x = 0; x < w / 2; ++x) {
@@ -62,8 +67,10 @@ void to_ycbcr(cairo_surface_t* s, int w, int h, std::vector<unsigned char>& y, s
                 g += gg / 4;
                 b += bb / 4;
             }
-            cb[size_t(yy) * size_t(w / 2) + size_t(x)] = (unsigned char)std::clamp(128 - 0.148 * r - 0.291 * g + 0.439 * b, 16.0, 240.0);
-            cr[size_t(yy) * size_t(w / 2) + size_t(x)] = (unsigned char)std::clamp(128 + 0.439 * r - 0.368 * g - 0.071 * b, 16.0, 240.0);
+            cb[size_t(yy) * size_t(w / 2) + size_t(x)] =
+                (unsigned char)std::clamp(128 - 0.148 * r - 0.291 * g + 0.439 * b, 16.0, 240.0);
+            cr[size_t(yy) * size_t(w / 2) + size_t(x)] =
+                (unsigned char)std::clamp(128 + 0.439 * r - 0.368 * g - 0.071 * b, 16.0, 240.0);
         }
 }
 
@@ -199,8 +206,13 @@ void encode(const std::string& rel, int w, int h, double secs, FrameFn frame, in
     while (vi_i < vpages.size() || ai_i < apages.size()) {
         double vt = vi_i < vpages.size() ? (vpages[vi_i].time < 0 ? vlast : vpages[vi_i].time) : 1e9;
         double at = ai_i < apages.size() ? (apages[ai_i].time < 0 ? alast : apages[ai_i].time) : 1e9;
-        if (vt <= at) { vlast = vt; put(vpages[vi_i++]); }
-        else { alast = at; put(apages[ai_i++]); }
+        if (vt <= at) {
+            vlast = vt;
+            put(vpages[vi_i++]);
+        } else {
+            alast = at;
+            put(apages[ai_i++]);
+        }
     }
     std::fclose(out);
 

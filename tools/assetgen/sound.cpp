@@ -52,7 +52,7 @@ struct Track {
             if (!wrap) return;
             k %= size();
         }
-        l[k] += v * float(1 - pan) ;
+        l[k] += v * float(1 - pan);
         r[k] += v * float(1 + pan);
     }
 };
@@ -64,38 +64,51 @@ double midi_hz(double m) { return 440.0 * std::pow(2.0, (m - 69) / 12.0); }
 // One note: partials and envelope chosen by the instrument.
 void note(Track& tr, double t0, double dur, double midi, Ins ins, double vel, double pan = 0, double glide = 0) {
     const Sine& s = sine();
-    struct P { double ratio, amp, decay; };
+    struct P {
+        double ratio, amp, decay;
+    };
     std::vector<P> parts;
     double attack = 0.005, release = 0.08, sustain = 0.7, decay = 0.2, vib = 0;
     switch (ins) {
     case Ins::lead:
         for (int k = 1; k <= 7; ++k) parts.push_back({double(k), (k % 2 ? 1.0 : 0.6) / k, 0});
-        vib = 0.004; sustain = 0.75;
+        vib = 0.004;
+        sustain = 0.75;
         break;
     case Ins::bell:
         parts = {{1, 1, 1.6}, {2.0, 0.5, 2.5}, {3.01, 0.35, 4}, {4.2, 0.25, 6}, {5.43, 0.15, 8}};
-        sustain = 0; decay = 0.0; release = 0.3;
+        sustain = 0;
+        decay = 0.0;
+        release = 0.3;
         break;
     case Ins::bass:
         parts = {{1, 1, 0}, {2, 0.5, 0}, {3, 0.3, 0}, {4, 0.18, 0}, {5, 0.1, 0}};
-        sustain = 0.6; decay = 0.12; release = 0.05;
+        sustain = 0.6;
+        decay = 0.12;
+        release = 0.05;
         break;
     case Ins::pad:
         for (double d : {-0.006, 0.0, 0.007})
             for (int k = 1; k <= 4; ++k) parts.push_back({k * (1 + d), 0.33 / k, 0});
-        attack = 0.12; release = 0.35; sustain = 1.0;
+        attack = 0.12;
+        release = 0.35;
+        sustain = 1.0;
         break;
     case Ins::chip:
         for (int k = 1; k <= 9; k += 2) parts.push_back({double(k), 1.0 / k, 0});
-        sustain = 0.6; decay = 0.1;
+        sustain = 0.6;
+        decay = 0.1;
         break;
     case Ins::pluck:
         for (int k = 1; k <= 8; ++k) parts.push_back({k * (1 + 0.0005 * k * k), 1.0 / k, 2.0 + k * 1.5});
-        sustain = 0; release = 0.15;
+        sustain = 0;
+        release = 0.15;
         break;
     case Ins::brass:
         for (int k = 1; k <= 8; ++k) parts.push_back({double(k), 1.0 / (0.6 + k * 0.5), 0});
-        attack = 0.04; sustain = 0.85; vib = 0.006;
+        attack = 0.04;
+        sustain = 0.85;
+        vib = 0.006;
         break;
     }
     const double f0 = midi_hz(midi);
@@ -243,11 +256,11 @@ Track one_shot(double secs) { return Track(size_t(secs * sr)); }
 struct Song {
     const char* file;
     double bpm;
-    int root;               // MIDI note of the key's tonic
-    int prog[8];            // chord roots as scale degrees (0..6), one per bar, repeated
+    int root;     // MIDI note of the key's tonic
+    int prog[8];  // chord roots as scale degrees (0..6), one per bar, repeated
     Ins lead, chords;
     uint32_t seed;
-    bool acoustic;          // gentle drums and plucked chords
+    bool acoustic;  // gentle drums and plucked chords
 };
 
 const int major[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -260,7 +273,9 @@ void render_song(const Song& s) {
     Track tr(size_t(std::llround(bars * bar * sr)), true);
     Rand rd(s.seed);
     // Two melodies of 8 bars (A and B), made once, each note a scale degree on an eighth-note grid.
-    struct N { int step, len, deg; };
+    struct N {
+        int step, len, deg;
+    };
     std::vector<N> mel[2];
     for (int m = 0; m < 2; ++m) {
         int deg = 7 + int(rd.range(0, 4));
@@ -270,13 +285,19 @@ void render_song(const Song& s) {
             while (step < 8) {
                 int len = (rd.uni() < 0.55) ? 1 : (rd.uni() < 0.7 ? 2 : 3);
                 if (step + len > 8) len = 8 - step;
-                if (rd.uni() < 0.12 && step > 0) { step += len; continue; }
+                if (rd.uni() < 0.12 && step > 0) {
+                    step += len;
+                    continue;
+                }
                 if (step % 4 == 0) {  // strong beat: the nearest chord tone
                     int best = deg, bd = 99;
                     for (int c : {0, 2, 4})
                         for (int o = -14; o <= 14; o += 7) {
                             int cand = chord + c + o + 7;
-                            if (std::abs(cand - deg) < bd && cand >= 4 && cand <= 16) { bd = std::abs(cand - deg); best = cand; }
+                            if (std::abs(cand - deg) < bd && cand >= 4 && cand <= 16) {
+                                bd = std::abs(cand - deg);
+                                best = cand;
+                            }
                         }
                     deg = best;
                 } else {
@@ -315,7 +336,8 @@ void render_song(const Song& s) {
             note(tr, t + q * beat / 2, beat / 2 * 0.9, croot - 24 + semi, Ins::bass, 0.28);
         }
         // Chords: held pad, or arpeggio for the bright songs.
-        const int tones[3] = {0, degree_to_semi(chord + 2) - degree_to_semi(chord), degree_to_semi(chord + 4) - degree_to_semi(chord)};
+        const int tones[3] = {0, degree_to_semi(chord + 2) - degree_to_semi(chord),
+                              degree_to_semi(chord + 4) - degree_to_semi(chord)};
         if (s.chords == Ins::pad) {
             for (int c = 0; c < 3; ++c) note(tr, t, bar * 0.95, croot + tones[c], Ins::pad, 0.08, (c - 1) * 0.3);
         } else {
@@ -351,7 +373,8 @@ void fx_medium_reserve() {
     Track t = one_shot(1.4);
     const int arp[6] = {84, 88, 91, 96, 100, 103};
     for (int i = 0; i < 6; ++i) note(t, i * 0.07, 0.3, arp[i], Ins::bell, 0.5, (i % 2) ? 0.5 : -0.5);
-    for (int i = 0; i < 12; ++i) note(t, 0.45 + i * 0.04, 0.05, 108 - (i % 3) * 5, Ins::bell, 0.15, (i % 2) ? 0.7 : -0.7);
+    for (int i = 0; i < 12; ++i)
+        note(t, 0.45 + i * 0.04, 0.05, 108 - (i % 3) * 5, Ins::bell, 0.15, (i % 2) ? 0.7 : -0.7);
     note(t, 0.42, 0.8, 72, Ins::pad, 0.2);
     master(t, 0.85, 0.2);
     write(t, "data/sound/eye-shine1.mp3");
@@ -496,7 +519,14 @@ void fx_hit() {
 const Song songs[] = {
     {"data/bgm/bgm_velmora_neorock31.mp3", 160, 62, {0, 4, 5, 3, 0, 4, 3, 4}, Ins::chip, Ins::pluck, 31, false},
     {"data/bgm/song_tiskel_karenaihana.mp3", 128, 65, {0, 5, 3, 4, 0, 5, 1, 4}, Ins::lead, Ins::pad, 7, false},
-    {"data/bgm/short_song_ranvel_feels_happiness2.mp3", 140, 67, {0, 3, 4, 0, 5, 3, 1, 4}, Ins::bell, Ins::pluck, 12, false},
+    {"data/bgm/short_song_ranvel_feels_happiness2.mp3",
+     140,
+     67,
+     {0, 3, 4, 0, 5, 3, 1, 4},
+     Ins::bell,
+     Ins::pluck,
+     12,
+     false},
     {"data/bgm/vibgyor.mp3", 150, 64, {0, 4, 5, 2, 3, 0, 3, 4}, Ins::lead, Ins::pluck, 99, false},
     {"data/bgm/bgm_velmora_acoustic01b.mp3", 100, 60, {0, 3, 4, 0, 5, 3, 4, 0}, Ins::pluck, Ins::pluck, 101, true},
     {"data/bgm/bgm_velmora_acoustic04.mp3", 108, 67, {0, 5, 3, 4, 0, 5, 3, 4}, Ins::bell, Ins::pluck, 104, true},

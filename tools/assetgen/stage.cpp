@@ -65,11 +65,11 @@ bool field_ok(double x, double y, const std::vector<Nail>& placed) {
         if (d < walls[i].r || d - walls[i].r < clear) return false;
     }
     if (dist(x, y, launch_x, launch_y) < 70) return false;
-    if (in_box(x, y, 150, 480, 235, 590)) return false;    // warp mouth
-    if (in_box(x, y, 850, 395, 1024, 575)) return false;   // tulip
-    if (in_box(x, y, 590, 770, 800, 880)) return false;    // attacker
-    if (in_box(x, y, 440, 780, 580, 1024)) return false;   // start pocket
-    if (in_box(x, y, 820, 0, 1024, 250)) return false;     // counter panels
+    if (in_box(x, y, 150, 480, 235, 590)) return false;   // warp mouth
+    if (in_box(x, y, 850, 395, 1024, 575)) return false;  // tulip
+    if (in_box(x, y, 590, 770, 800, 880)) return false;   // attacker
+    if (in_box(x, y, 440, 780, 580, 1024)) return false;  // start pocket
+    if (in_box(x, y, 820, 0, 1024, 250)) return false;    // counter panels
     if (y > 960) return false;
     for (const Nail& n : placed) {
         const double d = dist(x, y, n.x, n.y);
@@ -126,9 +126,11 @@ std::vector<Nail> stage_nails() {
         for (int k = 1; k <= 5; ++k) {
             const double t = k / 5.0;
             if (step < 2 || k > 2)
-                add(n, w.hinge_a.x + (w.tip_a.x - w.hinge_a.x) * t, w.hinge_a.y + (w.tip_a.y - w.hinge_a.y) * t, 4 + step);
+                add(n, w.hinge_a.x + (w.tip_a.x - w.hinge_a.x) * t, w.hinge_a.y + (w.tip_a.y - w.hinge_a.y) * t,
+                    4 + step);
             if (step > 0 || k < 5)  // closed, the tips meet: one nail for both
-                add(n, w.hinge_b.x + (w.tip_b.x - w.hinge_b.x) * t, w.hinge_b.y + (w.tip_b.y - w.hinge_b.y) * t, 4 + step);
+                add(n, w.hinge_b.x + (w.tip_b.x - w.hinge_b.x) * t, w.hinge_b.y + (w.tip_b.y - w.hinge_b.y) * t,
+                    4 + step);
         }
     }
     // Guides that steer the right-hand stream onto the tulip's mouth.

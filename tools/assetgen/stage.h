@@ -6,7 +6,9 @@
 
 namespace ag {
 
-struct Nail { int x, y, kind; };
+struct Nail {
+    int x, y, kind;
+};
 
 // The default layout: field nails, road nails, pocket nails, attacker nails (kind 3), the tulip's
 // hinge nails (kind 2) and wing nails (kinds 4 to 7). At most 250 records.

@@ -115,15 +115,18 @@ bool BallLedger::check() {
     const play_counters_t& pc = play_counters;
     const haraidashi_state_t& h = haraidashi_state;
     if (pc.toshigaku % 500 != 0) return fail(at("toshigaku %lld is no whole number of lends", pc.toshigaku));
-    if (h.haraidashi_total < prev_total_) return fail(at("haraidashi_total fell from %lld to %lld", prev_total_, h.haraidashi_total));
-    if (h.haraidashi_count < prev_count_) return fail(at("haraidashi_count fell from %lld to %lld", prev_count_, h.haraidashi_count));
+    if (h.haraidashi_total < prev_total_)
+        return fail(at("haraidashi_total fell from %lld to %lld", prev_total_, h.haraidashi_total));
+    if (h.haraidashi_count < prev_count_)
+        return fail(at("haraidashi_count fell from %lld to %lld", prev_count_, h.haraidashi_count));
     if (pc.mochidama < 0) return fail(at("mochidama is %lld", pc.mochidama));
     prev_total_ = h.haraidashi_total;
     prev_count_ = h.haraidashi_count;
     t_.lends = pc.toshigaku / 500;
     t_.held = pc.mochidama;
     t_.owed = static_cast<int64_t>(h.haraidashi_total) - h.haraidashi_count;
-    if (t_.owed < 0) return fail(at("more balls emitted (%lld) than owed in all (%lld)", h.haraidashi_count, h.haraidashi_total));
+    if (t_.owed < 0)
+        return fail(at("more balls emitted (%lld) than owed in all (%lld)", h.haraidashi_count, h.haraidashi_total));
 
     const int64_t in = 125 * t_.lends + t_.paid;
     const int64_t out = t_.held + t_.owed + t_.tray + t_.in_play + t_.lost + t_.swallowed;

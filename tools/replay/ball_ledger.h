@@ -37,7 +37,7 @@ struct Terms {
     int64_t swallowed = 0;  // balls, launched or in the tray, that a pocket took
     // Counted beside them, for the report.
     int64_t start_pocket = 0, tulip_pocket = 0, attacker = 0;  // entries
-    int64_t launched = 0, emitted = 0, to_held = 0;            // new balls in play, in the tray; tray balls off the board
+    int64_t launched = 0, emitted = 0, to_held = 0;  // new balls in play, in the tray; tray balls off the board
 };
 
 class BallLedger {

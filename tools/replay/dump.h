@@ -13,24 +13,35 @@ namespace replay {
 // Builds JSON text. Keys are written as given; floats with 9 significant digits ("%.9g").
 class JsonOut {
 public:
-    void begin_object();                 // '{'
-    void end_object();                   // '}'
+    void begin_object();  // '{'
+    void end_object();    // '}'
     void begin_array();
     void end_array();
-    void key(const char* name);          // "name": (inside an object)
+    void key(const char* name);  // "name": (inside an object)
     void value(int64_t v);
     void value(uint32_t v) { value(static_cast<int64_t>(v)); }
     void value(int32_t v) { value(static_cast<int64_t>(v)); }
     void value(float v);
-    void value(double v);                // 17 significant digits; non-finite values are written as null
-    void value(const char* text);        // escaped; bytes that are not UTF-8 as \u00XX; nullptr as null
+    void value(double v);          // 17 significant digits; non-finite values are written as null
+    void value(const char* text);  // escaped; bytes that are not UTF-8 as \u00XX; nullptr as null
     void value_text(const char* text, size_t max_bytes);  // the same, stopping after max_bytes
-    template <class T, size_t N> void value(const T (&a)[N]) {  // arrays, nested ones too
-        begin_array(); for (size_t i = 0; i < N; ++i) value(a[i]); end_array();
+    template <class T, size_t N>
+    void value(const T (&a)[N]) {  // arrays, nested ones too
+        begin_array();
+        for (size_t i = 0; i < N; ++i) value(a[i]);
+        end_array();
     }
-    template <class T> void field(const char* name, const T& v) { key(name); value(v); }
+    template <class T>
+    void field(const char* name, const T& v) {
+        key(name);
+        value(v);
+    }
     // A char buffer is text, zero-terminated within its size.
-    template <size_t N> void field(const char* name, const char (&a)[N]) { key(name); value_text(a, N); }
+    template <size_t N>
+    void field(const char* name, const char (&a)[N]) {
+        key(name);
+        value_text(a, N);
+    }
     const std::string& text() const { return out_; }
 
 private:

@@ -12,8 +12,8 @@ namespace {
 void dump_game_settings(replay::JsonOut& out) {
     const game_settings_t& g = game_settings;
     static_assert(replay::covers(g, g.test_mode, g.fullscreen_f, g.fast_mode, g.auto_mode, g.disp_mode, g.disp_page,
-                                 g.grid_mode, g.stage_dialog_f, g.load_error_f, g.screen_w, g.screen_h,
-                                 g.sound_volume, g.font_big, g.color_white));
+                                 g.grid_mode, g.stage_dialog_f, g.load_error_f, g.screen_w, g.screen_h, g.sound_volume,
+                                 g.font_big, g.color_white));
     out.field("test_mode", g.test_mode);
     out.field("fullscreen_f", g.fullscreen_f);
     out.field("fast_mode", g.fast_mode);
@@ -31,8 +31,8 @@ void dump_game_settings(replay::JsonOut& out) {
 }
 
 void dump_file_buffers(replay::JsonOut& out) {
-    static_assert(replay::covers(file_buffers, file_buffers.current_dir, file_buffers.file_dir,
-                                 file_buffers.file_name));
+    static_assert(
+        replay::covers(file_buffers, file_buffers.current_dir, file_buffers.file_dir, file_buffers.file_name));
     out.field("current_dir", static_cast<const char*>(file_buffers.current_dir));
     out.field("file_dir", static_cast<const char*>(file_buffers.file_dir));
     out.field("file_name", static_cast<const char*>(file_buffers.file_name));

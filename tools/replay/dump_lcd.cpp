@@ -39,8 +39,8 @@ void dump_num_reel(replay::JsonOut& out) {
 
 void dump_pic_layer1(replay::JsonOut& out) {
     const pic_layer1_t& p = pic_layer1;
-    static_assert(replay::covers(p, p.pic1_handle, p.pic1_disp_f, p.pic1_mode, p.pic1_w, p.pic1_h, p.pic1_x,
-                                 p.pic1_dir, p.pic1_time));
+    static_assert(replay::covers(p, p.pic1_handle, p.pic1_disp_f, p.pic1_mode, p.pic1_w, p.pic1_h, p.pic1_x, p.pic1_dir,
+                                 p.pic1_time));
     out.field("pic1_handle", p.pic1_handle);
     out.field("pic1_disp_f", p.pic1_disp_f);
     out.field("pic1_mode", p.pic1_mode);
@@ -53,8 +53,8 @@ void dump_pic_layer1(replay::JsonOut& out) {
 
 void dump_pic_layer2(replay::JsonOut& out) {
     const pic_layer2_t& p = pic_layer2;
-    static_assert(replay::covers(p, p.pic2_handle, p.pic2_disp_f, p.pic2_mode, p.pic2_w, p.pic2_h, p.pic2_x,
-                                 p.pic2_dir, p.pic2_time));
+    static_assert(replay::covers(p, p.pic2_handle, p.pic2_disp_f, p.pic2_mode, p.pic2_w, p.pic2_h, p.pic2_x, p.pic2_dir,
+                                 p.pic2_time));
     out.field("pic2_handle", p.pic2_handle);
     out.field("pic2_disp_f", p.pic2_disp_f);
     out.field("pic2_mode", p.pic2_mode);

@@ -48,9 +48,8 @@ void dump_hassha_state(replay::JsonOut& out) {
 }
 
 void dump_haraidashi_state(replay::JsonOut& out) {
-    static_assert(replay::covers(haraidashi_state, haraidashi_state.haraidashi_total,
-                                 haraidashi_state.haraidashi_count, haraidashi_state.haraidashi_time,
-                                 haraidashi_state.haraidashi_x));
+    static_assert(replay::covers(haraidashi_state, haraidashi_state.haraidashi_total, haraidashi_state.haraidashi_count,
+                                 haraidashi_state.haraidashi_time, haraidashi_state.haraidashi_x));
     out.field("haraidashi_total", haraidashi_state.haraidashi_total);
     out.field("haraidashi_count", haraidashi_state.haraidashi_count);
     out.field("haraidashi_time", haraidashi_state.haraidashi_time);

@@ -46,15 +46,12 @@ void dump_script_data(replay::JsonOut& out) {
         out.end_array();
     }
     out.end_array();
-    slots_field(out, "command", [](replay::JsonOut& o, const script_data_t& t, int32_t b, int32_t s) {
-        o.value(t.command[b][s]);
-    });
-    slots_field(out, "value", [](replay::JsonOut& o, const script_data_t& t, int32_t b, int32_t s) {
-        o.value(t.value[b][s]);
-    });
-    slots_field(out, "filename", [](replay::JsonOut& o, const script_data_t& t, int32_t b, int32_t s) {
-        o.value(t.filename[b][s]);
-    });
+    slots_field(out, "command",
+                [](replay::JsonOut& o, const script_data_t& t, int32_t b, int32_t s) { o.value(t.command[b][s]); });
+    slots_field(out, "value",
+                [](replay::JsonOut& o, const script_data_t& t, int32_t b, int32_t s) { o.value(t.value[b][s]); });
+    slots_field(out, "filename",
+                [](replay::JsonOut& o, const script_data_t& t, int32_t b, int32_t s) { o.value(t.filename[b][s]); });
 }
 
 const replay::RecordRegistrar script_data_registrar("script_data", dump_script_data);

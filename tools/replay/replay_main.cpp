@@ -156,10 +156,14 @@ void parse(int argc, char** argv) {
         } else if (opt == "--ledger-fault") {
             const size_t colon = arg.find(':');
             const std::string kind = colon == std::string::npos ? "" : arg.substr(colon + 1);
-            opts.fault = kind == "held" ? Fault::held : kind == "owed" ? Fault::owed : kind == "tray" ? Fault::tray
-                       : kind == "vanish" ? Fault::vanish : Fault::none;
+            opts.fault = kind == "held"     ? Fault::held
+                         : kind == "owed"   ? Fault::owed
+                         : kind == "tray"   ? Fault::tray
+                         : kind == "vanish" ? Fault::vanish
+                                            : Fault::none;
             if (opts.fault == Fault::none || !parse_uint(arg.substr(0, colon), 0x7FFFFFFF, &v) || v == 0)
-                usage(("--ledger-fault wants FLIP:held|owed|tray|vanish with FLIP from 1, got \"" + arg + "\"").c_str());
+                usage(
+                    ("--ledger-fault wants FLIP:held|owed|tray|vanish with FLIP from 1, got \"" + arg + "\"").c_str());
             opts.fault_flip = static_cast<int>(v);
         } else if (opt == "--memory") {
             opts.memory = absolute(arg);
@@ -212,12 +216,23 @@ void write_ledger(bool holds) {
     out.field("flip", last_flip);
     out.field("holds", holds ? 1 : 0);
     out.field("why", balls->why().c_str());
-    for (const auto& [name, v] : {std::pair<const char*, int64_t>{"lends", t.lends}, {"paid", t.paid}, {"held", t.held},
-                                  {"owed", t.owed}, {"tray", t.tray}, {"in_play", t.in_play}, {"lost", t.lost},
-                                  {"swallowed", t.swallowed}, {"start_pocket", t.start_pocket},
-                                  {"tulip_pocket", t.tulip_pocket}, {"attacker", t.attacker}, {"launched", t.launched},
-                                  {"emitted", t.emitted}, {"to_held", t.to_held}, {"spins", pc.chusen_total},
-                                  {"big_wins", pc.ooatari_count}, {"medium_wins", pc.tyuatari_count},
+    for (const auto& [name, v] : {std::pair<const char*, int64_t>{"lends", t.lends},
+                                  {"paid", t.paid},
+                                  {"held", t.held},
+                                  {"owed", t.owed},
+                                  {"tray", t.tray},
+                                  {"in_play", t.in_play},
+                                  {"lost", t.lost},
+                                  {"swallowed", t.swallowed},
+                                  {"start_pocket", t.start_pocket},
+                                  {"tulip_pocket", t.tulip_pocket},
+                                  {"attacker", t.attacker},
+                                  {"launched", t.launched},
+                                  {"emitted", t.emitted},
+                                  {"to_held", t.to_held},
+                                  {"spins", pc.chusen_total},
+                                  {"big_wins", pc.ooatari_count},
+                                  {"medium_wins", pc.tyuatari_count},
                                   {"rounds", rounds_seen}})
         out.field(name, v);
     out.end_object();

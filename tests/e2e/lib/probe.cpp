@@ -64,7 +64,8 @@ bool load_png(const std::string& path, Picture* out) {
     out->px.resize(static_cast<size_t>(out->w) * out->h);
     for (int y = 0; y < out->h; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < out->w; ++x) out->px[static_cast<size_t>(y) * out->w + x] = opaque ? (row[x] | 0xFF000000u) : row[x];
+        for (int x = 0; x < out->w; ++x)
+            out->px[static_cast<size_t>(y) * out->w + x] = opaque ? (row[x] | 0xFF000000u) : row[x];
     }
     cairo_surface_destroy(s);
     return true;
@@ -105,7 +106,8 @@ bool load_bmp(const std::string& path, Picture* out) {
         const unsigned char* row = b.data() + offset + stride * (h_signed < 0 ? y : h - 1 - y);
         for (int x = 0; x < w; ++x) {
             const unsigned char* p = row + static_cast<size_t>(x) * (bpp / 8);
-            out->px[static_cast<size_t>(y) * w + x] = 0xFF000000u | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+            out->px[static_cast<size_t>(y) * w + x] =
+                0xFF000000u | (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
         }
     }
     return true;
@@ -150,8 +152,8 @@ Region clear_region(const Picture& mask, const Picture& face) {
             const bool opening = (mask.at(x, y) & 0xFF) != 0;  // the blue value blocks the board canvas
             const bool face_clear = (face.at(x, y) >> 24) == 0;
             // The lamp with its rim, a pixel of margin around its bounding box.
-            const bool on_lamp = x >= lamp.x - lamp.rx - 2 && x <= lamp.x + lamp.rx + 2 &&
-                                 y >= lamp.y - lamp.ry - 2 && y <= lamp.y + lamp.ry + 2;
+            const bool on_lamp = x >= lamp.x - lamp.rx - 2 && x <= lamp.x + lamp.rx + 2 && y >= lamp.y - lamp.ry - 2 &&
+                                 y <= lamp.y + lamp.ry + 2;
             r.on[static_cast<size_t>(y) * screen + x] = opening && face_clear && !on_lamp;
         }
     return r;
@@ -250,7 +252,8 @@ int read_reels(const char* shot_path, const std::string& dist) {
         }
     for (int d = 1; d <= 9; ++d)
         if (digits[d].w != reel_w || digits[d].h != reel_h) {
-            std::fprintf(stderr, "e2e_probe: digit %d is %dx%d, not %dx%d\n", d, digits[d].w, digits[d].h, reel_w, reel_h);
+            std::fprintf(stderr, "e2e_probe: digit %d is %dx%d, not %dx%d\n", d, digits[d].w, digits[d].h, reel_w,
+                         reel_h);
             return 2;
         }
     const Region region = clear_region(mask, face);

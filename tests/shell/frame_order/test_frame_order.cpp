@@ -172,8 +172,8 @@ protected:
             v.push_back("move");
             v.push_back("msg");
         }
-        for (const char* s : {"flow", "msg", "music", "msg", "tulip", "keys", "draw", "flip", "key-states", "mouse",
-                              "msg"})
+        for (const char* s :
+             {"flow", "msg", "music", "msg", "tulip", "keys", "draw", "flip", "key-states", "mouse", "msg"})
             v.push_back(s);
         return v;
     }
