@@ -76,18 +76,31 @@ stop_xvfb() {
 }
 
 # start_program DIR PROGRAM: starts it from its own folder (it reads everything relative to it) and waits
-# up to 60 s for its window: sets app_pid and window.
+# up to 60 s for its window: sets app_pid and window. A program that ends before its window appears with
+# code 3 found no display to open (a fresh X server on a loaded machine can refuse a first client): it is
+# started once more, and a second such end fails.
 start_program() {
-  (cd "$1" && exec "./$2") >"$work/app.log" 2>&1 &
-  app_pid=$!
-  window=""
-  for _ in $(seq 1 600); do
-    window=$(xdotool search --name "$caption" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && return 0
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window appeared"
-    sleep 0.1
+  local attempt code
+  for attempt in 1 2; do
+    (cd "$1" && exec "./$2") >"$work/app.log" 2>&1 &
+    app_pid=$!
+    window=""
+    for _ in $(seq 1 600); do
+      window=$(xdotool search --name "$caption" 2>/dev/null | head -n 1)
+      [ -n "$window" ] && return 0
+      if ! kill -0 "$app_pid" 2>/dev/null; then
+        wait "$app_pid"
+        code=$?
+        app_pid=""
+        [ "$attempt" -eq 1 ] && [ "$code" -eq 3 ] && break
+        fail "the program ended (exit code $code) before its window appeared"
+      fi
+      sleep 0.1
+    done
+    [ -n "$app_pid" ] && fail "no window captioned \"$caption\" within 60 s"
+    echo "$e2e_name: the program could not open the display (exit code 3); starting it once more"
+    sleep 1
   done
-  fail "no window captioned \"$caption\" within 60 s"
 }
 
 # take [root]: a screenshot of the window (or of the whole screen) into $shot. BMP, because import writes it
