@@ -40,18 +40,19 @@ void show_for_a_while(const char* text) {
     kit_wait_ms(message_ms);
 }
 
-// The dialog record both dialogs take: file_name as the result buffer, file_dir as the start folder.
-OPENFILENAMEA stage_dialog_record(const char* title, DWORD flags) {
+}  // namespace
+
+OPENFILENAMEA file_dialog_record(const char* filter, const char* def_ext, const char* title, DWORD flags) {
     OPENFILENAMEA ofn;
     std::memset(&ofn, 0, sizeof ofn);
     ofn.lStructSize = sizeof ofn;
-    ofn.lpstrFilter = stage_filter;
+    ofn.lpstrFilter = filter;
     ofn.lpstrFile = file_buffers.file_name;
     ofn.nMaxFile = sizeof file_buffers.file_name;
     ofn.lpstrInitialDir = file_buffers.file_dir;
     ofn.lpstrTitle = title;
     ofn.Flags = flags;
-    ofn.lpstrDefExt = "bdl";
+    ofn.lpstrDefExt = def_ext;
     return ofn;
 }
 
@@ -62,6 +63,12 @@ void set_dialog_folder(const char* sub_folder) {
     if (strcpy_s(file_buffers.file_dir, path_bound, file_buffers.current_dir) == 0) {
         strcat_s(file_buffers.file_dir, path_bound, sub_folder);
     }
+}
+
+namespace {
+
+OPENFILENAMEA stage_dialog_record(const char* title, DWORD flags) {
+    return file_dialog_record(stage_filter, "bdl", title, flags);
 }
 
 // The three header words. A word that does not fit its buffer means the file is none that the writer

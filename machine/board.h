@@ -79,6 +79,12 @@ void draw_heso_and_frame();
 // beyond the int32 range are clamped and NaN gives 0, so no stored value makes the conversion undefined.
 int32_t board_pixel(float v);
 
+// A file dialog's record over file_buffers: file_name as the result buffer, file_dir as the start folder.
+OPENFILENAMEA file_dialog_record(const char* filter, const char* def_ext, const char* title, DWORD flags);
+// file_dir = current_dir + sub_folder ("\\data"); a folder too long for the bound leaves it empty, so a
+// dialog opens in the current folder instead of a cut-off path.
+void set_dialog_folder(const char* sub_folder);
+
 // The dialogs stage_load and stage_save open; the kit's in-window dialogs unless a test replaces them.
 using stage_dialog_fn = BOOL (*)(OPENFILENAMEA* ofn);
 extern stage_dialog_fn stage_open_dialog;

@@ -13,6 +13,7 @@
 #include "lcd/reels.h"
 #include "lcd/script_state.h"
 #include "machine/ball_table.h"
+#include "machine/board.h"
 #include "machine/board_geometry.h"
 #include "machine/lottery.h"
 #include "machine/tulip_attacker.h"
@@ -28,7 +29,6 @@ stage_dialog_fn screen_save_dialog = GetSaveFileNameA;
 namespace {
 
 constexpr int message_ms = 2000;
-constexpr size_t path_bound = 260;
 // One filter pair and the empty text that ends the list; the literal adds the last zero.
 constexpr char bmp_filter[] = "bmpファイル (*.bmp)\0*.bmp\0";
 // The picture covers the screen but its last row and column.
@@ -184,21 +184,8 @@ void draw_debug() {
 
 void screen_save() {
     file_buffers.file_name[0] = '\0';
-    // A start folder too long for the bound leaves file_dir empty, as the stage dialogs do.
-    file_buffers.file_dir[0] = '\0';
-    if (strcpy_s(file_buffers.file_dir, path_bound, file_buffers.current_dir) == 0)
-        strcat_s(file_buffers.file_dir, path_bound, "\\user_stage");
-
-    OPENFILENAMEA ofn;
-    std::memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.lpstrFilter = bmp_filter;
-    ofn.lpstrFile = file_buffers.file_name;
-    ofn.nMaxFile = sizeof file_buffers.file_name;
-    ofn.lpstrInitialDir = file_buffers.file_dir;
-    ofn.lpstrTitle = save_title;
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
-    ofn.lpstrDefExt = "bmp";
+    set_dialog_folder("\\user_stage");
+    OPENFILENAMEA ofn = file_dialog_record(bmp_filter, "bmp", save_title, OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR);
     if (screen_save_dialog(&ofn) == 0) {
         disp_message("Canceled");
         kit_wait_ms(message_ms);
