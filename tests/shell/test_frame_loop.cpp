@@ -235,22 +235,23 @@ TEST_F(FrameLoop, ThePlayPicturesStandAtTheirPlacesAndCoverOneAnotherInOrder) {
     }
 }
 
-// The board canvas without alpha: its black LCD opening is left out when drawn, the rest covers.
+// A play display around the LCD: the board canvas without alpha, whose black LCD opening is left out when
+// drawn while the rest covers; a clear face; the lower frame; the black base and a dark blue LCD background.
 void board_with_lcd_opening() {
+    kit_create_mask_screen();
+    kit_set_use_mask(0);
     asset_canvas.board_screen = solid_canvas(1024, 1024, 0, 10, 10, 10);
     kit_set_draw_target(asset_canvas.board_screen);
     kit_draw_box(192, 200, 832, 680, kit_get_color(0, 0, 0), 1);
     kit_set_draw_target(kit_back_buffer);
-}
-
-TEST_F(FrameLoop, TheLcdIsPaintedFirstAndTheGimmickStepsOverItUnderTheBoard) {
-    kit_create_mask_screen();
-    kit_set_use_mask(0);
-    board_with_lcd_opening();
     asset_pic.pic_base = kit_make_canvas(1024, 1024, 1);
     asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
     asset_pic.pic_black = solid_canvas(640, 480, 0, 1, 1, 1);
     asset_pic.pic_ekisyo = solid_canvas(640, 480, 0, 0, 0, 150);
+}
+
+TEST_F(FrameLoop, TheLcdIsPaintedFirstAndTheGimmickStepsOverItUnderTheBoard) {
+    board_with_lcd_opening();
     asset_yaku.yaku_p1010 = solid_canvas(660, 38, 1, 0, 200, 200);
     yaku_anime.yaku_state = 1;
     yaku_anime.yaku_x = 510;
@@ -265,13 +266,7 @@ TEST_F(FrameLoop, TheLcdIsPaintedFirstAndTheGimmickStepsOverItUnderTheBoard) {
 }
 
 TEST_F(FrameLoop, BallsCrossingTheLcdLeaveNoTrail) {
-    kit_create_mask_screen();
-    kit_set_use_mask(0);
     board_with_lcd_opening();
-    asset_pic.pic_base = kit_make_canvas(1024, 1024, 1);
-    asset_pic.pic_wakushita = solid_canvas(218, 23, 0, 90, 90, 90);
-    asset_pic.pic_black = solid_canvas(640, 480, 0, 1, 1, 1);
-    asset_pic.pic_ekisyo = solid_canvas(640, 480, 0, 0, 0, 150);
     asset_pic.pic_ball = solid_canvas(23, 23, 0, 200, 200, 200);
     ball_table.ball_state[0] = 1;
     for (int i = 0; i < 3; ++i) {
