@@ -30,8 +30,8 @@ struct direc_state_t {
     int32_t atari_result;   // result code from the start-pocket queue being performed, 0..3
     int32_t st_result;      // result code from the tulip queue, 0..3
     int32_t migiuchi_flag;  // 1 from the ST start until the ST is over
-    int32_t round_max;      // 6 medium, 12 big
-    int32_t round_num;      // 1..round_max
+    int32_t round_max;      // 6 medium, 12 big; 1 from the rounds' start in test level 2
+    int32_t round_num;      // 1..round_max, advanced as each round ends: round_max + 1 after the last one
     int32_t stmode_count;   // ST spins left, 100 at its start
 };
 extern direc_state_t direc_state;

@@ -12,7 +12,7 @@ yaku_anime_t yaku_anime;
 namespace {
 
 constexpr float wing_open = 1.036695f;  // radians: the wings' fully open angle
-constexpr float half_turn = 3.1415f;    // the wings' and the lower middle copy's half turn (not quite pi)
+constexpr float half_turn = 3.1415f;    // the wings' half turn (not quite pi)
 
 // The middle piece's cycle YOKO108 -> YOKO106 -> YOKO109 -> YOKO108, 32 frames a fade.
 void fade_middle() {

@@ -23,7 +23,8 @@ extern yaku_anime_t yaku_anime;
 
 // One frame of the gimmick, called once a frame after the round texts and before the board canvas (the
 // board, drawn through the mask, hides whatever lies outside the LCD opening): advances the timeline by
-// one step and draws the pieces. At rest (state 0) it resets every field but yaku_x and draws nothing.
+// one step and draws the pieces. At rest (state 0) it resets every field but yaku_x and yaku_time, and
+// draws nothing.
 // Setting yaku_state to 1 during a run restarts the drop from the current positions and speeds.
 // A state outside 0..10 is fatal error 63.
 void yaku_update();
