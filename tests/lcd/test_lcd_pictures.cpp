@@ -133,35 +133,59 @@ TEST_F(LcdPictures, AStillLayerIsCentredOnTheLcdsMiddleAtItsOwnSize) {
     SetUp();
 }
 
-TEST_F(LcdPictures, AWideScrollingLayerSweepsOnePixelAPeriodAndHoldsEachEndForTwoPeriods) {
-    show_layer1(column_coded(700, 480), 100);
-    std::vector<int> offsets;  // the offset of every step
-    int32_t last = 0;
-    for (int i = 0; i < 880; ++i) {
-        const int32_t before = pic_layer1.pic1_x;
-        const uint32_t before_time = pic_layer1.pic1_time;
-        const Frame f = frame();
-        // A frame shows the offset from before its step: columns x..x+639, in the full height.
-        ASSERT_EQ(column_of(at(f, 192, 200)), before) << "frame " << i;
-        ASSERT_EQ(column_of(at(f, 831, 679)), before + 639) << "frame " << i;
-        ASSERT_EQ(at(f, 832, 300), marker);
-        ASSERT_EQ(at(f, 500, 680), marker);
-        if (pic_layer1.pic1_time != before_time) {
-            offsets.push_back(pic_layer1.pic1_x);
-            EXPECT_GE(pic_layer1.pic1_time - before_time, 100u);
-        }
-        EXPECT_LE(std::abs(pic_layer1.pic1_x - last), 1);
-        last = pic_layer1.pic1_x;
-    }
+// The offsets of a sweep's steps from 0 moving right, over limit: up to it, held for two steps, down to
+// 0, held again and turned.
+std::vector<int> ping_pong(int limit) {
     std::vector<int> want;
-    for (int x = 1; x <= 60; ++x) want.push_back(x);
-    for (int x = 60; x >= 0; --x) want.push_back(x);
+    for (int x = 1; x <= limit; ++x) want.push_back(x);
+    for (int x = limit; x >= 0; --x) want.push_back(x);
     want.push_back(0);
     want.push_back(1);
-    want.resize(std::min(want.size(), offsets.size()));
-    ASSERT_GE(offsets.size(), 124u);
-    offsets.resize(want.size());
-    EXPECT_EQ(offsets, want);
+    return want;
+}
+
+TEST_F(LcdPictures, WideScrollingLayersSweepOnePixelAPeriodEachWithItsOwnDirection) {
+    // Layer 1 in the full height; layer 2 over its upper half, with another limit and period, so that
+    // the two turn at different times.
+    show_layer1(column_coded(700, 480), 100);
+    show_layer2(column_coded(720, 240), 60);
+    struct Sweep {
+        int32_t& x;
+        uint32_t& time;
+        uint32_t period;
+        std::vector<int> offsets;  // the offset of every step
+        int32_t last = 0;
+    };
+    Sweep sweeps[] = {{pic_layer1.pic1_x, pic_layer1.pic1_time, 100, {}},
+                      {pic_layer2.pic2_x, pic_layer2.pic2_time, 60, {}}};
+    for (int i = 0; i < 880; ++i) {
+        const int32_t before1 = pic_layer1.pic1_x, before2 = pic_layer2.pic2_x;
+        const uint32_t before_time[] = {pic_layer1.pic1_time, pic_layer2.pic2_time};
+        const Frame f = frame();
+        // A frame shows the offsets from before its steps: columns x..x+639 of each layer.
+        ASSERT_EQ(column_of(at(f, 192, 440)), before1) << "frame " << i;
+        ASSERT_EQ(column_of(at(f, 831, 679)), before1 + 639) << "frame " << i;
+        ASSERT_EQ(column_of(at(f, 192, 200)), before2) << "layer 2 over layer 1, frame " << i;
+        ASSERT_EQ(column_of(at(f, 831, 439)), before2 + 639) << "frame " << i;
+        ASSERT_EQ(at(f, 832, 300), marker);
+        ASSERT_EQ(at(f, 500, 680), marker);
+        for (int k = 0; k < 2; ++k) {
+            Sweep& s = sweeps[k];
+            if (s.time != before_time[k]) {
+                s.offsets.push_back(s.x);
+                EXPECT_GE(s.time - before_time[k], s.period) << "layer " << k + 1;
+            }
+            EXPECT_LE(std::abs(s.x - s.last), 1) << "layer " << k + 1;
+            s.last = s.x;
+        }
+    }
+    const std::vector<int> want[] = {ping_pong(60), ping_pong(80)};
+    for (int k = 0; k < 2; ++k) {
+        std::vector<int>& offsets = sweeps[k].offsets;
+        ASSERT_GE(offsets.size(), want[k].size()) << "layer " << k + 1;
+        offsets.resize(want[k].size());
+        EXPECT_EQ(offsets, want[k]) << "layer " << k + 1;
+    }
 }
 
 TEST_F(LcdPictures, ANarrowScrollingLayerStandsStillAtTheLcdsTopLeft) {
@@ -237,6 +261,57 @@ TEST_F(LcdPictures, LayersLieOverTheMovieInOrderAndHideBackgroundAndCredits) {
     EXPECT_EQ(at(g, 440, 450), 0x00E000u);
 }
 
+// A 640x480 picture of rgb with a 40x20 hole at (100,100): its left half as the canvas starts
+// (transparent with an alpha channel, pure black without), its right half pure black (0,0,0).
+int holed(uint32_t rgb, int alpha) {
+    const int c = kit_make_canvas(640, 480, alpha);
+    EXPECT_GT(c, 0);
+    kit_set_draw_target(c);
+    kit_draw_box(0, 0, 640, 100, rgb, 1);
+    kit_draw_box(0, 120, 640, 480, rgb, 1);
+    kit_draw_box(0, 100, 100, 120, rgb, 1);
+    kit_draw_box(140, 100, 640, 120, rgb, 1);
+    kit_draw_box(120, 100, 140, 120, kit_get_color(0, 0, 0), 1);
+    kit_set_draw_target(kit_back_buffer);
+    return c;
+}
+
+TEST_F(LcdPictures, OnlyTheLayersAreDrawnWithTransparency) {
+    constexpr uint32_t pic_rgb = 0xE0E000;
+    struct Case {
+        const char* what;
+        void (*show)(int picture);
+        int32_t direc_mode;  // the ST start draws no background over the base
+        int x, y;            // where the picture's top left lands
+        uint32_t beneath;    // what its left-out pixels let through
+        bool transparent;
+    } cases[] = {
+        {"black base", [](int p) { asset_pic.pic_black = p; }, direc::st_start, 192, 200, marker, false},
+        {"movie", show_movie, direc::idle, 192, 200, marker, false},
+        {"background", [](int p) { asset_pic.pic_ekisyo = p; }, direc::idle, 192, 200, base_rgb, false},
+        {"still layer 1", [](int p) { show_layer1(p, 0); }, direc::idle, 190, 200, base_rgb, true},
+        {"still layer 2", [](int p) { show_layer2(p, 0); }, direc::idle, 190, 200, base_rgb, true},
+        {"scrolling layer 1", [](int p) { show_layer1(p, 100); }, direc::idle, 192, 200, base_rgb, true},
+        {"scrolling layer 2", [](int p) { show_layer2(p, 100); }, direc::idle, 192, 200, base_rgb, true},
+    };
+    for (const Case& c : cases)
+        for (int alpha : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.what << (alpha ? " with" : " without") << " an alpha channel");
+            SetUp();
+            direc_state.direc_mode = c.direc_mode;
+            c.show(holed(pic_rgb, alpha));
+            const Frame f = frame();
+            EXPECT_EQ(at(f, c.x + 50, c.y + 50), pic_rgb);
+            // Drawn opaque, a transparent pixel shows black; with transparency, pure black is left
+            // out only in a picture without an alpha channel.
+            const uint32_t clear = c.transparent ? c.beneath : 0u;
+            EXPECT_EQ(at(f, c.x + 110, c.y + 110), clear) << "the hole's transparent or keyed half";
+            EXPECT_EQ(at(f, c.x + 130, c.y + 110), alpha ? 0u : clear) << "the hole's pure black half";
+            TearDown();
+        }
+    SetUp();
+}
+
 TEST_F(LcdPictures, TheBackgroundFollowsTheGameFlowAndTheRightShootFlag) {
     struct Case {
         int32_t mode, migiuchi;
@@ -302,6 +377,48 @@ TEST_F(LcdPictures, TheBackgroundSweepsEvery50MsAndRestartsOnlyWhenThePictureCha
         ASSERT_EQ(column_of(at(f, 192, 200)), 0);
         ASSERT_EQ(ekisyo_back.back_x, 0);
     }
+}
+
+TEST_F(LcdPictures, ASweepStepsOnceItsPeriodHasPassedToTheMillisecond) {
+    enum Which { background, layer1, layer2 };
+    struct Case {
+        Which which;
+        int32_t period;   // the background's is its own 50 ms, a layer's its mode
+        int32_t elapsed;  // clock minus the step time, read signed
+        bool steps;
+    } cases[] = {
+        {background, 50, 49, false}, {background, 50, 50, true}, {layer1, 100, 99, false},
+        {layer1, 100, 100, true},    {layer1, 100, -10, false},  // a step time ahead of the clock waits
+        {layer2, 37, 36, false},     {layer2, 37, 37, true},
+    };
+    const char* names[] = {"background", "layer 1", "layer 2"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << names[c.which] << ", " << c.elapsed << " ms of " << c.period);
+        SetUp();
+        const uint32_t now = timeGetTime(), time = now - static_cast<uint32_t>(c.elapsed);
+        int32_t* x = nullptr;
+        uint32_t* step_time = nullptr;
+        if (c.which == background) {
+            asset_pic.pic_ekisyo = column_coded(1280, 480);
+            ekisyo_back.back_pic_last = asset_pic.pic_ekisyo;
+            x = &ekisyo_back.back_x;
+            step_time = &ekisyo_back.back_time;
+        } else if (c.which == layer1) {
+            show_layer1(column_coded(1280, 480), c.period);
+            x = &pic_layer1.pic1_x;
+            step_time = &pic_layer1.pic1_time;
+        } else {
+            show_layer2(column_coded(1280, 480), c.period);
+            x = &pic_layer2.pic2_x;
+            step_time = &pic_layer2.pic2_time;
+        }
+        *step_time = time;
+        frame();
+        EXPECT_EQ(*x, c.steps ? 1 : 0);
+        EXPECT_EQ(*step_time, c.steps ? now : time);
+        TearDown();
+    }
+    SetUp();
 }
 
 TEST_F(LcdPictures, TheBackgroundKeepsItsOffsetWhileALayerHidesIt) {
