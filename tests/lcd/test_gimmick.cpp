@@ -2,6 +2,7 @@
 // withdrawal, restart), the two cross-fades, and where each stage draws its pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -28,7 +29,7 @@ constexpr uint32_t p108_rgb = 0xFF0000, p106_rgb = 0x00FF00, p109_rgb = 0x0000FF
 // One frame of the gimmick as the test saw it.
 struct Frame {
     int32_t state_before, state;
-    uint32_t elapsed;  // clock minus yaku_time before the frame
+    uint32_t clock;  // the clock during the frame
     int32_t y, side_x;
     float angle;
     uint32_t centre, middle;  // a pixel of each cross-fade canvas after the frame
@@ -64,7 +65,7 @@ protected:
     Frame step() {
         Frame f{};
         f.state_before = yaku_anime.yaku_state;
-        f.elapsed = timeGetTime() - yaku_anime.yaku_time;
+        f.clock = timeGetTime();
         yaku_update();
         kit_draw_picture(0, 0, asset_yaku.yaku_screen1, 0);
         kit_draw_picture(0, 300, asset_yaku.yaku_screen2, 0);
@@ -90,20 +91,28 @@ protected:
             if (f.state_before == state) out.push_back(f);
         return out;
     }
+    // The clock of the frame that entered the state, the one that starts its bounce or hold.
+    static uint32_t entered(const std::vector<Frame>& frames, int32_t state) {
+        for (const Frame& f : frames)
+            if (f.state_before != state && f.state == state) return f.clock;
+        ADD_FAILURE() << "state " << state << " never entered";
+        return 0;
+    }
 };
 
-// A bounce of 200 ms: 2 px a frame one way while under 100 ms, back while under 200 ms, and the state
-// moves on in the first frame at 200 ms or later without a step.
-void expect_bounce(const std::vector<Frame>& frames, int32_t start, int32_t out,
+// A bounce of 200 ms from the frame that entered it (since): 2 px a frame one way while under 100 ms,
+// back while under 200 ms, and the state moves on in the first frame at 200 ms or later without a step.
+void expect_bounce(const std::vector<Frame>& frames, uint32_t since, int32_t start, int32_t out,
                    const std::function<int32_t(const Frame&)>& value, int32_t next_state) {
     ASSERT_GE(frames.size(), 3u);
     int32_t before = start;
     for (size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
-        SCOPED_TRACE(testing::Message() << "bounce frame " << i + 1 << " at " << f.elapsed << " ms");
+        const uint32_t elapsed = f.clock - since;
+        SCOPED_TRACE(testing::Message() << "bounce frame " << i + 1 << " at " << elapsed << " ms");
         const bool last = i + 1 == frames.size();
-        EXPECT_EQ(last, f.elapsed >= 200);
-        const int32_t want = f.elapsed < 100 ? before + out : f.elapsed < 200 ? before - out : before;
+        EXPECT_EQ(last, elapsed >= 200);
+        const int32_t want = elapsed < 100 ? before + out : elapsed < 200 ? before - out : before;
         EXPECT_EQ(value(f), want);
         EXPECT_EQ(f.state, last ? next_state : f.state_before);
         before = value(f);
@@ -111,15 +120,16 @@ void expect_bounce(const std::vector<Frame>& frames, int32_t start, int32_t out,
     EXPECT_LE(std::abs(before - start), 2) << "the bounce ends where it began, give or take a frame";
 }
 
-// A hold ends in the first frame after `ms`; in fast mode in its first frame.
-void expect_hold(const std::vector<Frame>& frames, uint32_t ms, bool fast) {
+// A hold ends in the first frame more than `ms` after the frame that entered it (since); in fast mode
+// in its first frame.
+void expect_hold(const std::vector<Frame>& frames, uint32_t since, uint32_t ms, bool fast) {
     ASSERT_FALSE(frames.empty());
     if (fast) {
         EXPECT_EQ(frames.size(), 1u);
         return;
     }
-    for (size_t i = 0; i + 1 < frames.size(); ++i) EXPECT_LE(frames[i].elapsed, ms) << "hold frame " << i + 1;
-    EXPECT_GT(frames.back().elapsed, ms);
+    for (size_t i = 0; i + 1 < frames.size(); ++i) EXPECT_LE(frames[i].clock - since, ms) << "hold frame " << i + 1;
+    EXPECT_GT(frames.back().clock - since, ms);
 }
 
 TEST_F(Gimmick, AWholeRunDropsBouncesClosesOpensHoldsAndWithdraws) {
@@ -139,8 +149,8 @@ TEST_F(Gimmick, AWholeRunDropsBouncesClosesOpensHoldsAndWithdraws) {
         EXPECT_EQ(drop[11].state, 2);
 
         expect_bounce(
-            in_state(frames, 2), 442, -2, [](const Frame& f) { return f.y; }, 3);
-        expect_hold(in_state(frames, 3), 1500, fast);
+            in_state(frames, 2), entered(frames, 2), 442, -2, [](const Frame& f) { return f.y; }, 3);
+        expect_hold(in_state(frames, 3), entered(frames, 3), 1500, fast);
 
         const auto close = in_state(frames, 4);
         ASSERT_EQ(close.size(), 12u);
@@ -149,8 +159,8 @@ TEST_F(Gimmick, AWholeRunDropsBouncesClosesOpensHoldsAndWithdraws) {
         EXPECT_EQ(close[11].state, 5);
 
         expect_bounce(
-            in_state(frames, 5), 510, 2, [](const Frame& f) { return f.side_x; }, 6);
-        expect_hold(in_state(frames, 6), 4500, fast);
+            in_state(frames, 5), entered(frames, 5), 510, 2, [](const Frame& f) { return f.side_x; }, 6);
+        expect_hold(in_state(frames, 6), entered(frames, 6), 4500, fast);
 
         const auto wings = in_state(frames, 7);
         ASSERT_EQ(wings.size(), 11u);
@@ -158,7 +168,7 @@ TEST_F(Gimmick, AWholeRunDropsBouncesClosesOpensHoldsAndWithdraws) {
         EXPECT_EQ(wings[10].angle, 1.036695f);
         EXPECT_EQ(wings[10].state, 8);
 
-        expect_hold(in_state(frames, 8), 6000, fast);
+        expect_hold(in_state(frames, 8), entered(frames, 8), 6000, fast);
         EXPECT_EQ(in_state(frames, 9).size(), 1u);
         EXPECT_EQ(yaku_anime.yaku_y, 90);
         EXPECT_EQ(yaku_anime.yaku_side_x, 880);
@@ -281,6 +291,8 @@ TEST_F(Gimmick, TheCentreCycleCarriesOnFromTheSwingsCounter) {
         {-48, p1012_rgb},  // -40: the first fade at ratio 0
         {288, 0x28FF00},   // 296: green to yellow at ratio 40
         {0, 0x0008F7},     // blue to green at 8
+        {600, 0x9F9F60},   // 608: yellow back to blue at 96
+        {752, 0x0707F8},   // 760: at 248, nearly blue again
         {760, 0x0000FF},   // 768 wraps to the first fade at 0
     };
     for (const Case& c : cases) {
@@ -338,6 +350,20 @@ TEST_F(Gimmick, EachStageDrawsItsPiecesInOrder) {
         const std::vector<uint32_t>& f = present();
         const uint32_t centre = at(f, x, y), middle = at(f, x + 250, y);
         EXPECT_EQ(centre, k.stage == 3 ? 0x0008F7u : 0xCF0030u) << "the centre lies over everything";
+        // The centre's 222x222 canvas, whole, from (x-115, y-115): its middle lies 4 px up and left of (x, y).
+        int left = 1024, top = 1024, right = -1, bottom = -1;
+        for (int py = 0; py < 1024; ++py)
+            for (int px = 0; px < 1024; ++px)
+                if (at(f, px, py) == centre) {
+                    left = std::min(left, px);
+                    top = std::min(top, py);
+                    right = std::max(right, px + 1);
+                    bottom = std::max(bottom, py + 1);
+                }
+        EXPECT_EQ(left, x - 115);
+        EXPECT_EQ(top, y - 115);
+        EXPECT_EQ(right, x + 107);
+        EXPECT_EQ(bottom, y + 107);
         EXPECT_EQ(middle, 0xF70800u) << "the middle piece lies over the bar and the sides";
         EXPECT_EQ(at(f, x - 250, y), middle) << "its half-turned copy reaches to the left";
         EXPECT_EQ(at(f, x + 250, y - 49), middle);
