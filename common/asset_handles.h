@@ -36,7 +36,9 @@ struct asset_yaku_t {
     int32_t yaku_p108, yaku_p106, yaku_p109;                 // middle pictures (304x100)
     int32_t yaku_screen2;                                    // canvas 304x100
     int32_t yaku_p102, yaku_p103;                            // side pieces (200x400)
-    int32_t yaku_screen3;  // canvas 200x400, made at start-up; never drawn: side pieces come from their sheets
+    // A canvas of 200x400 from start-up, never drawn; the gimmick overwrites it with the side piece it
+    // draws (yaku_p103, then yaku_p102), which it draws straight from its sheet.
+    int32_t yaku_screen3;
 };
 extern asset_yaku_t asset_yaku;
 

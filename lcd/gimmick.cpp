@@ -83,6 +83,7 @@ void draw_yaku(int stage) {
     kit_draw_picture(x - 330, y - 19, a.yaku_p1010, 1);
     if (stage >= 2) {
         const int side = stage == 2 ? a.yaku_p103 : a.yaku_p102;
+        asset_yaku.yaku_screen3 = side;  // the record of which piece is up; drawing reads the sheet
         kit_draw_picture(g.yaku_side_x, y - 200, side, 1);
         kit_draw_picture_mirrored(820 - g.yaku_side_x, y - 200, side, 1);
     }

@@ -30,5 +30,6 @@ extern yaku_anime_t yaku_anime;
 void yaku_update();
 
 // Draws the gimmick in stage 1 (bar), 2 (bar and side pieces) or 3 (bar, side pieces and the four
-// wings) at the current positions, and advances both cross-fades by one frame. Only yaku_update calls it.
+// wings) at the current positions, and advances both cross-fades by one frame. Stages 2 and 3 keep the
+// side piece they drew in asset_yaku.yaku_screen3. Only yaku_update calls it.
 void draw_yaku(int stage);

@@ -53,6 +53,7 @@ protected:
         a.yaku_screen2 = kit_make_canvas(304, 100, 1);
         a.yaku_p102 = two_tone(200, 400, 100, side3_l, side3_r);
         a.yaku_p103 = two_tone(200, 400, 100, side2_l, side2_r);
+        a.yaku_screen3 = kit_make_canvas(200, 400, 1);
         game_settings.fast_mode = 0;
         yaku_anime = {};
         yaku_anime.yaku_x = 510;
@@ -337,6 +338,7 @@ TEST_F(Gimmick, EachStageDrawsItsPiecesInOrder) {
     struct Case {
         int stage, side_x;
     } cases[] = {{1, 700}, {2, 700}, {3, 510}};
+    const int32_t screen3 = asset_yaku.yaku_screen3;  // the canvas made at start-up
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "stage " << k.stage);
         g.yaku_y = y;
@@ -364,6 +366,10 @@ TEST_F(Gimmick, EachStageDrawsItsPiecesInOrder) {
         EXPECT_EQ(top, y - 115);
         EXPECT_EQ(right, x + 107);
         EXPECT_EQ(bottom, y + 107);
+        // The side piece drawn is kept in the third canvas's handle; stage 1 leaves it alone.
+        EXPECT_EQ(asset_yaku.yaku_screen3, k.stage == 1   ? screen3
+                                           : k.stage == 2 ? asset_yaku.yaku_p103
+                                                          : asset_yaku.yaku_p102);
         EXPECT_EQ(middle, 0xF70800u) << "the middle piece lies over the bar and the sides";
         EXPECT_EQ(at(f, x - 250, y), middle) << "its half-turned copy reaches to the left";
         EXPECT_EQ(at(f, x + 250, y - 49), middle);

@@ -1,7 +1,8 @@
 // The developer builds through the replay harness in a copy of the program's folder, driven only by keys
 // and the mouse: F6 in the check view saving the silhouette the harness presented, and in the quick test
 // level a whole chain from a forced big win in fast mode with automatic play, through the announcement,
-// one round, the ST of 5 spins and the ST over back to idle.
+// one round, the ST of 5 spins and the ST over back to idle; the gimmick started by test key 6 with the
+// side piece it draws in the records.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -90,6 +91,31 @@ TEST_F(DeveloperBuild, ADeliveredBuildPlaysTheSameWhateverTestKeysAreTyped) {
     EXPECT_EQ(read("end.json"), plain_dump) << "the records differ after the test keys";
     EXPECT_TRUE(read("end.png") == plain_shot) << "the screen differs after the test keys";
     EXPECT_NE(plain_dump.find("\"disp_mode\": 0"), std::string::npos);
+}
+
+TEST_F(DeveloperBuild, TheGimmickRecordsTheSidePieceItDrawsInTheThirdCanvasHandle) {
+    // Test key 6 in the editor view, where the developer builds start; its first page runs the gimmick.
+    // Without fast mode the side pieces of stage 2 hold for 4.5 s and the wings of stage 3 for 6 s.
+    const int six = first_play_flip + 10;
+    struct Dump {
+        const char* name;
+        int flip;
+        int32_t state;  // the gimmick's state there: at rest, the sides' hold, the wings' hold
+    } dumps[] = {{"rest.json", six - 5, 0}, {"stage2.json", six + 200, 6}, {"stage3.json", six + 600, 8}};
+    std::string args = "--test-mode 1 --frames " + std::to_string(six + 600);
+    for (const Dump& d : dumps) args += " --dump " + std::to_string(d.flip) + ":" + d.name;
+    ASSERT_EQ(run(args, key(six, "6")), 200) << read("err.txt");
+    long long handle[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::string dump = read(dumps[i].name);
+        ASSERT_EQ(support::json_number(dump, "yaku_state"), dumps[i].state) << dumps[i].name;
+        handle[i] = support::json_number(dump, "yaku_screen3");
+        if (i == 0) continue;
+        EXPECT_EQ(handle[i], support::json_number(dump, i == 1 ? "yaku_p103" : "yaku_p102")) << dumps[i].name;
+    }
+    EXPECT_GT(handle[0], 0) << "the canvas made at start-up";
+    EXPECT_NE(handle[0], handle[1]);
+    EXPECT_NE(handle[1], handle[2]);
 }
 
 // One trace line's integer field, or -1.
