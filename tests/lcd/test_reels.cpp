@@ -49,11 +49,13 @@ protected:
         horyu_queue = {};
     }
 
-    // A spin as NUM_ON starts it: every reel shown and spinning from scroll 480 on digit d0.
+    // A spin as NUM_ON starts it after one that stopped on d0: every reel shown and spinning from scroll
+    // 480 on digit d0.
     static void start_spin(int d0, int32_t target_l, int32_t target_m, int32_t target_r, int32_t passes_l = 8,
                            int32_t mode = 1) {
         for (int i = 0; i < 3; ++i) {
-            num_reel.num_now[i] = num_reel.num_old[i] = d0;
+            num_reel.num_now[i] = d0;
+            num_reel.num_old[i] = d0 == 1 ? 9 : d0 - 1;  // as the spin that stopped on d0 left it
             num_reel.num_scroll[i] = 480;
             num_reel.num_disp_f[i] = 1;
             num_reel.num_kaiten_f[i] = 1;
@@ -161,6 +163,7 @@ TEST_F(Reels, ASpinStopsLeftRightMiddleAtTheFirstAlignmentsShowingTheTargets) {
         {"the right's target shown as the left stops waits a whole turn", 1, 8, 9, 8, 8, 0, 0, 20, 8, 17, 18},
         {"the middle too", 1, 8, 9, 9, 8, 0, 0, 20, 8, 9, 18},
         {"one pass (NUM_ON4): the left stops at the first alignment on its target", 4, 4, 6, 5, 1, 0, 0, 20, 1, 2, 3},
+        {"three entries waiting when the result was taken: 20 pixels a call", 5, 5, 7, 6, 8, 3, 0, 20, 10, 11, 12},
         {"a full start-pocket queue: 40 pixels a call", 5, 5, 7, 6, 8, 4, 0, 40, 10, 11, 12},
         {"fast mode: 240 pixels a call", 5, 5, 7, 6, 8, 4, 1, 240, 10, 11, 12},
     };
@@ -177,6 +180,8 @@ TEST_F(Reels, ASpinStopsLeftRightMiddleAtTheFirstAlignmentsShowingTheTargets) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(num_reel.num_now[i], num_reel.num_mokuhyo[i]) << c.what;
             EXPECT_EQ(num_reel.num_scroll[i], 0) << c.what;
+            const int32_t before_target = num_reel.num_mokuhyo[i] == 1 ? 9 : num_reel.num_mokuhyo[i] - 1;
+            EXPECT_EQ(num_reel.num_old[i], before_target) << c.what << ": the digit that slid out, reel " << i;
         }
     }
 }
@@ -267,28 +272,44 @@ TEST_F(Reels, ZoomStepsComeAtMostEveryTwelveMilliseconds) {
     }
 }
 
-// Digit pictures of two halves, each half a colour of its own, so that the rows drawn can be told.
+// Digit pictures with an alpha channel, as the shipped ones have: two halves of colours of their own, so
+// that the rows drawn can be told, cut top to bottom by a transparent strip and a pure black one. The
+// screen under them is a colour that no digit has.
 uint32_t top_colour(int d) { return 0x100000u * static_cast<uint32_t>(d) + 0x40u; }
 uint32_t bottom_colour(int d) { return 0x001000u * static_cast<uint32_t>(d) + 0x80u; }
+constexpr uint32_t background = 0x203040u;
+constexpr int clear_from = 20, black_from = 30, strips_end = 40;  // digit columns 20..29 and 30..39
 
 class ReelPixels : public Reels {
 protected:
     void SetUp() override {
         Reels::SetUp();
         for (int d = 1; d <= 9; ++d) {
-            const int c = kit_make_canvas(210, 480, 0);
+            const int c = kit_make_canvas(210, 480, 1);
             kit_set_draw_target(c);
-            kit_draw_box(0, 0, 210, 240, top_colour(d), 1);
-            kit_draw_box(0, 240, 210, 480, bottom_colour(d), 1);
+            for (int x1 : {0, strips_end}) {
+                const int x2 = x1 == 0 ? clear_from : 210;
+                kit_draw_box(x1, 0, x2, 240, top_colour(d), 1);
+                kit_draw_box(x1, 240, x2, 480, bottom_colour(d), 1);
+            }
+            kit_draw_box(black_from, 0, strips_end, 480, 0, 1);
             asset_pic.pic_no[d] = c;
         }
         kit_set_draw_target(kit_back_buffer);
     }
     void draw() {
-        kit_set_background_color(0, 0, 0);
+        kit_set_background_color(background >> 16, background >> 8 & 255, background & 255);
         kit_clear_screen();
         draw_num();
         present();
+    }
+    struct Px {
+        int x, y;
+        uint32_t want;
+        const char* what;
+    };
+    static void expect_pixels(const std::vector<Px>& px) {
+        for (const Px& p : px) EXPECT_EQ(frame_pixel(p.x, p.y), p.want) << p.what << " at " << p.x << "," << p.y;
     }
 };
 
@@ -300,28 +321,26 @@ TEST_F(ReelPixels, ScrollingDrawsTheCurrentDigitComingInAboveTheOutgoingOne) {
     num_reel.num_old[left] = 2;
     num_reel.num_scroll[left] = 100;
     draw();
-    struct Px {
-        int x, y;
-        uint32_t want;
-        const char* what;
-    };
-    const Px px[] = {
+    expect_pixels({
         {195, 200, top_colour(3), "the current digit's row 100 at the top"},
         {404, 339, top_colour(3), "its row 239"},
         {300, 340, bottom_colour(3), "its row 240"},
         {300, 579, bottom_colour(3), "its last row"},
+        {195 + clear_from, 300, background, "its transparent strip"},
+        {195 + black_from, 300, 0, "its black strip"},
         {300, 580, top_colour(2), "the outgoing digit's row 0"},
         {300, 679, top_colour(2), "its row 99 at the bottom"},
-        {300, 680, 0, "below the window"},
-        {194, 300, 0, "left of the column"},
-        {405, 300, 0, "right of the column"},
-        {500, 300, 0, "the hidden middle reel"},
-    };
-    for (const Px& p : px) EXPECT_EQ(frame_pixel(p.x, p.y), p.want) << p.what;
+        {195 + clear_from, 650, background, "its transparent strip"},
+        {195 + black_from, 650, 0, "its black strip"},
+        {300, 680, background, "below the window"},
+        {194, 300, background, "left of the column"},
+        {405, 300, background, "right of the column"},
+        {500, 300, background, "the hidden middle reel"},
+    });
 
     num_reel.num_mode = 4;  // rolling away: the outgoing digit alone
     draw();
-    EXPECT_EQ(frame_pixel(300, 300), 0u);
+    EXPECT_EQ(frame_pixel(300, 300), background);
     EXPECT_EQ(frame_pixel(300, 600), top_colour(2));
 
     num_reel.num_mode = 0;
@@ -329,30 +348,61 @@ TEST_F(ReelPixels, ScrollingDrawsTheCurrentDigitComingInAboveTheOutgoingOne) {
     num_reel.num_now[right] = 6;
     num_reel.num_scroll[right] = 0;
     draw();
-    EXPECT_EQ(frame_pixel(621, 200), top_colour(6)) << "at rest the digit fills the column";
-    EXPECT_EQ(frame_pixel(830, 679), bottom_colour(6));
-    EXPECT_EQ(frame_pixel(831, 400), 0u);
+    expect_pixels({
+        {621, 200, top_colour(6), "at rest the digit fills the column"},
+        {830, 679, bottom_colour(6), "at rest the digit fills the column"},
+        {621 + clear_from, 400, background, "its transparent strip"},
+        {621 + black_from, 400, 0, "its black strip"},
+        {831, 400, background, "right of the column"},
+    });
 }
 
 TEST_F(ReelPixels, ZoomingStretchesTheTargetDigitAboutTheReelsCentre) {
     num_reel.num_mode = 8;
-    for (int i = 0; i < 3; ++i) num_reel.num_disp_f[i] = 0;
-    num_reel.num_disp_f[middle] = 1;
-    num_reel.num_now[middle] = 1;
+    for (int i = 0; i < 3; ++i) {
+        num_reel.num_disp_f[i] = 1;
+        num_reel.num_now[i] = 1;
+        num_reel.num_scroll[i] = 50;  // half of 105 pixels: 52 either side of x 300, 513 and 726
+    }
+    num_reel.num_mokuhyo[left] = 4;
     num_reel.num_mokuhyo[middle] = 5;
-    num_reel.num_scroll[middle] = 50;  // half of 105 pixels: 52 either side of x 513
+    num_reel.num_mokuhyo[right] = 6;
     draw();
-    EXPECT_EQ(frame_pixel(461, 210), top_colour(5));
-    EXPECT_EQ(frame_pixel(564, 670), bottom_colour(5));
-    EXPECT_EQ(frame_pixel(459, 300), 0u);
-    EXPECT_EQ(frame_pixel(566, 300), 0u);
+    expect_pixels({
+        {247, 300, background, "left of the left reel"},
+        {248, 210, top_colour(4), "the left reel's target"},
+        {351, 670, bottom_colour(4), "the left reel's target"},
+        {352, 300, background, "right of the left reel"},
+        {459, 300, background, "left of the middle reel"},
+        {461, 210, top_colour(5), "the middle reel's target"},
+        {564, 670, bottom_colour(5), "the middle reel's target"},
+        {566, 300, background, "right of the middle reel"},
+        {673, 300, background, "left of the right reel"},
+        {674, 210, top_colour(6), "the right reel's target"},
+        {777, 670, bottom_colour(6), "the right reel's target"},
+        {778, 300, background, "right of the right reel"},
+    });
 
     num_reel.num_mode = 6;
-    num_reel.num_scroll[middle] = 100;
+    for (int i = 0; i < 3; ++i) num_reel.num_scroll[i] = 100;
     draw();
-    EXPECT_EQ(frame_pixel(408, 300), top_colour(5)) << "at full size the reel's column";
-    EXPECT_EQ(frame_pixel(617, 600), bottom_colour(5));
-    EXPECT_EQ(frame_pixel(619, 300), 0u);
+    expect_pixels({
+        {195, 300, top_colour(4), "at full size the left reel's column"},
+        {404, 600, bottom_colour(4), "at full size the left reel's column"},
+        {195 + clear_from, 300, background, "its transparent strip"},
+        {195 + black_from, 300, 0, "its black strip"},
+        {406, 300, background, "between the left and the middle reel"},
+        {408, 300, top_colour(5), "the middle reel's column"},
+        {617, 600, bottom_colour(5), "the middle reel's column"},
+        {408 + clear_from, 300, background, "its transparent strip"},
+        {408 + black_from, 300, 0, "its black strip"},
+        {619, 300, background, "between the middle and the right reel"},
+        {621, 300, top_colour(6), "the right reel's column"},
+        {830, 600, bottom_colour(6), "the right reel's column"},
+        {621 + clear_from, 300, background, "its transparent strip"},
+        {621 + black_from, 300, 0, "its black strip"},
+        {831, 300, background, "right of the right reel"},
+    });
 }
 
 }  // namespace

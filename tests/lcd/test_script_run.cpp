@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "lcd/script_run.h"
 #include "lcd/script_state.h"
 #include "machine/lottery.h"
+#include "platform/internal.h"
 #include "platform/win32.h"
 #include "tests/support/headless_kit.h"
 #include "tests/support/rand_state.h"
@@ -168,6 +170,19 @@ protected:
 
 int alignment_call(int k) { return 24 + 25 * (k - 1); }
 
+// The test sounds' peak level (write_wav's amplitude 3000 of 32768), and the factor of the game's
+// volume 178: 50 x log10(178/255) dB.
+constexpr float wav_peak = 3000.0f / 32768.0f, volume_178 = 0.4071f;
+
+// The highest level in the mixer's next 10 ms of output.
+float mixed_peak() {
+    std::vector<float> out(2 * 480);
+    kit_internal::mixer_render(out.data(), 480);
+    float peak = 0.0f;
+    for (float v : out) peak = std::fmax(peak, std::fabs(v));
+    return peak;
+}
+
 TEST_F(Interpreter, BlocksAreChosenByCumulativeWeightsFromOneDraw) {
     struct Case {
         std::vector<int32_t> weights;
@@ -258,6 +273,8 @@ TEST_F(Interpreter, EachCommandTakesItsLeastCallsWhenEveryWaitIsMetAtOnce) {
 TEST_F(Interpreter, PictureLayersShowOnceLoadedAndKeepTheirPictureAfterTheBlock) {
     pic_layer1.pic1_x = 55;
     pic_layer1.pic1_dir = -1;
+    pic_layer2.pic2_x = 77;
+    pic_layer2.pic2_dir = -1;
     perform({{code_disppic1, 3, picture}, {code_disppic1, 0, picture2}, {code_disppic2, 5, picture2}});
     call();  // fetch
     call();  // the load starts
@@ -284,10 +301,15 @@ TEST_F(Interpreter, PictureLayersShowOnceLoadedAndKeepTheirPictureAfterTheBlock)
     EXPECT_EQ(pic_layer1.pic1_mode, 0);
     EXPECT_EQ(pic_layer1.pic1_x, 0);
 
-    EXPECT_EQ(until_end(), 5);
+    EXPECT_EQ(until_line_after(2), 3);
+    EXPECT_EQ(pic_layer2.pic2_disp_f, 1);
     EXPECT_EQ(pic_layer2.pic2_mode, 5);
+    EXPECT_EQ(pic_layer2.pic2_x, 0);
+    EXPECT_EQ(pic_layer2.pic2_dir, 1);
+    EXPECT_EQ(pic_layer2.pic2_time, timeGetTime()) << "the clock of the call that shows it";
     EXPECT_EQ(pic_layer2.pic2_w, 64);
     EXPECT_EQ(pic_layer2.pic2_h, 20);
+    EXPECT_EQ(until_end(), 2);
     EXPECT_EQ(pic_layer1.pic1_disp_f, 0);
     EXPECT_EQ(pic_layer2.pic2_disp_f, 0);
     EXPECT_EQ(kit_get_picture_size(pic_layer1.pic1_handle, nullptr, nullptr), 0) << "hidden, not deleted";
@@ -305,6 +327,7 @@ TEST_F(Interpreter, ScriptSoundsReplaceOneAnotherAndKeepTheMusicOffUntilTheEnd) 
     const int32_t first = script_state.script_sound;
     EXPECT_EQ(kit_is_sound_playing(first), 1);
     EXPECT_EQ(script_state.script_sound_f, 1);
+    EXPECT_NEAR(mixed_peak(), volume_178 * wav_peak, 0.001f) << "played at the game's volume";
     call();
     call();  // the second PLAYSOUND's load: the first sound stopped and deleted
     EXPECT_EQ(kit_is_sound_playing(first), -1);
@@ -327,6 +350,19 @@ TEST_F(Interpreter, ScriptSoundsReplaceOneAnotherAndKeepTheMusicOffUntilTheEnd) 
 }
 
 TEST_F(Interpreter, PlayRandPlaysTheSongItDrawsAndStopsAtTheMissingOne) {
+    perform({{code_playsound, 0, long_sound}, {code_play_rand}});
+    until_line_after(0);
+    const int32_t first = script_state.script_sound;
+    ASSERT_EQ(kit_is_sound_playing(first), 1);
+    call();  // fetch
+    sys::set_rand_state(state_for(2, 0));
+    call();  // the song's load
+    EXPECT_EQ(kit_is_sound_playing(first), -1) << "the sound that played was stopped and deleted";
+    call();
+    EXPECT_EQ(kit_is_sound_playing(script_state.script_sound), 1);
+    EXPECT_NEAR(mixed_peak(), volume_178 * wav_peak, 0.001f) << "played at the game's volume";
+
+    restart();
     fs::remove(dir_.path() / "data/bgm/bgm_velmora_acoustic04.mp3");
     for (int32_t k : {0, 2}) {
         perform({{code_play_rand}});
@@ -398,22 +434,31 @@ TEST_F(Interpreter, ReelCommandsSetTheirFlagsAndTargetsAndHideTheReelsWhenTheyLe
         const char* what;
         Cmd cmd;
         int32_t mode_after;
-        int32_t shown[3];  // right, middle, left, after the command
+        int32_t shown_at_start[3];  // right, middle, left, once the command has set the reels up
+        int32_t shown[3];           // after the command
         int32_t spinning[3];
     };
     const Case cases[] = {
-        {"NUM_ON2: left, then right, then middle shown", {code_num_on2, 1}, 0, {1, 1, 1}, {0, 0, 0}},
-        {"NUM_ON3: the middle stays hidden", {code_num_on3, 3}, 11, {1, 0, 1}, {0, 1, 0}},
-        {"NUM_OFF: hidden at the end", {code_num_off}, 5, {0, 0, 0}, {1, 1, 1}},
-        {"NUM_TURN_OFF: hidden at the end", {code_num_turn_off}, 7, {0, 0, 0}, {1, 1, 1}},
-        {"NUM_TURN_ON2: the middle hidden", {code_num_turn_on2, 1}, 9, {1, 0, 1}, {1, 1, 1}},
-        {"NUM_DISP_OFF", {code_num_disp_off}, 0, {0, 0, 0}, {0, 0, 0}},
-        {"NUM_DISP_ON", {code_num_disp_on}, 0, {1, 1, 1}, {0, 0, 0}},
+        {"NUM_ON2: left, then right, then middle shown", {code_num_on2, 1}, 0, {0, 0, 1}, {1, 1, 1}, {0, 0, 0}},
+        {"NUM_ON3: the middle stays hidden", {code_num_on3, 3}, 11, {0, 0, 1}, {1, 0, 1}, {0, 1, 0}},
+        {"NUM_OFF: hidden at the end", {code_num_off}, 5, {0, 1, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"NUM_TURN_OFF: hidden at the end", {code_num_turn_off}, 7, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}},
+        {"NUM_TURN_ON2: the middle hidden", {code_num_turn_on2, 1}, 9, {1, 0, 1}, {1, 0, 1}, {1, 1, 1}},
+        {"NUM_DISP_OFF", {code_num_disp_off}, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+        {"NUM_DISP_ON", {code_num_disp_on}, 0, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         restart();
-        for (int i = 0; i < 3; ++i) num_reel.num_now[i] = 2 + i;  // digits in view: right 2, middle 3, left 4
+        for (int i = 0; i < 3; ++i) {
+            num_reel.num_now[i] = 2 + i;  // digits in view: right 2, middle 3, left 4
+            num_reel.num_old[i] = 5;      // an outgoing digit that is no target
+            num_reel.num_disp_f[i] = i == reel::middle ? 1 : 0;
+        }
         perform({c.cmd});
+        call();  // fetch
+        call();  // the set-up
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(num_reel.num_disp_f[i], c.shown_at_start[i]) << c.what << ": at its start, reel " << i;
         until_line_after(0);
         EXPECT_EQ(num_reel.num_mode, c.mode_after) << c.what;
         for (int i = 0; i < 3; ++i) {
@@ -493,6 +538,18 @@ TEST_F(Interpreter, StaleHandlesAreHarmlessToEveryLiveOne) {
     EXPECT_EQ(kit_get_picture_size(pic_layer2.pic2_handle, nullptr, nullptr), 0) << "layer 2's picture lives";
     EXPECT_EQ(kit_get_picture_size(pic_layer1.pic1_handle, nullptr, nullptr), 0);
     EXPECT_EQ(kit_is_sound_playing(script_state.script_sound), -1) << "the stopped sound stays deleted";
+
+    // The stale sound handle deleted again after a picture was loaded must not take the picture along.
+    restart();
+    perform({{code_playsound, 0, short_sound}, {code_stopsound}, {code_disppic1, 0, picture}, {code_stopsound}});
+    until_line_after(3);
+    ASSERT_EQ(script_state.script_shinkou, 2);
+    EXPECT_EQ(pic_layer1.pic1_disp_f, 1);
+    kit_set_background_color(0, 0, 0);
+    kit_clear_screen();
+    draw_pic1();
+    present();
+    EXPECT_EQ(frame_pixel(510, 440), 0xC86432u) << "the picture no longer draws";
 }
 
 using InterpreterDeathTest = Interpreter;

@@ -3,6 +3,7 @@
 // sounds; and every fatal error of the flow from its impossible value.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "machine/lottery.h"
 #include "machine/tulip_attacker.h"
 #include "platform/headless.h"
+#include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
 #include "shell/game_flow.h"
@@ -464,6 +466,17 @@ TEST_F(GameFlow, RoundsOpenTheAttackerForTenEntriesEachWithPausesBetween) {
              w.a = {1, 0};
              w.d.direc_step = 2;
          }},
+        {"4/1 in test level 1: every round",
+         [](World& w) {
+             at(w, direc::rounds, 1);
+             w.d.round_max = 12;
+             w.test_level = 1;
+         },
+         [](World& w) {
+             w.d.round_num = 1;
+             w.a = {1, 0};
+             w.d.direc_step = 2;
+         }},
         {"4/2 at 9 entries: open on",
          [](World& w) {
              at(w, direc::rounds, 2);
@@ -569,6 +582,16 @@ TEST_F(GameFlow, TheStTakesOneTulipEntryASpinAndDrainsTheQueueAtItsEnd) {
              w.d.stmode_count = 5;
              at(w, direc::st, 1);
          }},
+        {"6/2 at its end in test level 1: 100 spins",
+         [](World& w) {
+             at(w, direc::st_start, 2);
+             w.test_level = 1;
+             w.shinkou = last_step;
+         },
+         [](World& w) {
+             w.d.stmode_count = 100;
+             at(w, direc::st, 1);
+         }},
         {"7/1: reels shown",
          [](World& w) {
              at(w, direc::st, 1);
@@ -671,6 +694,19 @@ TEST_F(GameFlow, TheStTakesOneTulipEntryASpinAndDrainsTheQueueAtItsEnd) {
              w.d.migiuchi_flag = 0;
              tulip(w, {});
              at(w, direc::st_over, 1);
+         }},
+        {"7/20 a full queue ending in a medium win: every place emptied",
+         [](World& w) {
+             at(w, direc::st, 20);
+             w.d.migiuchi_flag = 1;
+             w.c.renchan = 2;
+             tulip(w, {1, 1, 1, 2});
+         },
+         [](World& w) {
+             spin_counted(w, 4);
+             w.d.st_result = 2;
+             tulip(w, {});
+             at(w, direc::medium_win, 1);
          }},
         {"7/20 an empty queue: the ST over",
          [](World& w) {
@@ -816,11 +852,10 @@ TEST_F(GameFlow, ANewChainMovesEveryRowDownAndDropsTheOldest) {
 
 class GameFlowAtTheWrap : public GameFlow {
 protected:
-    uint32_t clock_start() const override { return 500; }  // the waits began before the clock wrapped
+    uint32_t clock_start() const override { return 0xFFFFFFF6u; }  // 10 ms before the clock wraps
 };
 
 TEST_F(GameFlowAtTheWrap, WaitsMeasureTheUnsignedDifference) {
-    const uint32_t now = timeGetTime();
     struct Wait {
         int32_t mode, step;
         uint32_t limit;
@@ -832,22 +867,34 @@ TEST_F(GameFlowAtTheWrap, WaitsMeasureTheUnsignedDifference) {
         {direc::st_over, 2, 2000, direc::st_over, 3},
         {direc::st_over, 3, 5000, direc::idle, 0},
     };
-    for (const Wait& w : waits)
-        for (uint32_t elapsed : {w.limit - 1, w.limit}) {
-            World start = base();
-            at(start, w.mode, w.step);
-            start.d.round_num = 2;
-            start.d.round_max = 12;
-            start.d.direc_time = now - elapsed;  // a time just below 2^32
-            start.put();
-            game_flow_step();
-            const bool over = elapsed >= w.limit;
-            EXPECT_EQ(direc_state.direc_mode, over ? w.next_mode : w.mode) << w.mode << "/" << w.step << " " << elapsed;
-            EXPECT_EQ(direc_state.direc_step, over ? w.next_step : w.step) << w.mode << "/" << w.step << " " << elapsed;
-        }
+    // Before the wrap a wait's end time lies past it; after the wrap its start lies before it.
+    struct Clock {
+        const char* what;
+        uint32_t now;
+    };
+    for (const Clock& clock : {Clock{"10 ms before the wrap", 0xFFFFFFF6u}, Clock{"500 ms after the wrap", 500u}}) {
+        const uint32_t now = timeGetTime();
+        ASSERT_EQ(now, clock.now) << clock.what;
+        for (const Wait& w : waits)
+            for (uint32_t elapsed : {0u, 1u, w.limit - 1, w.limit}) {
+                World start = base();
+                at(start, w.mode, w.step);
+                start.d.round_num = 2;
+                start.d.round_max = 12;
+                start.d.direc_time = now - elapsed;
+                start.put();
+                game_flow_step();
+                const bool over = elapsed >= w.limit;
+                EXPECT_EQ(direc_state.direc_mode, over ? w.next_mode : w.mode)
+                    << clock.what << ", " << w.mode << "/" << w.step << " after " << elapsed << " ms";
+                EXPECT_EQ(direc_state.direc_step, over ? w.next_step : w.step)
+                    << clock.what << ", " << w.mode << "/" << w.step << " after " << elapsed << " ms";
+            }
+        headless::advance_clock(510);
+    }
 }
 
-TEST_F(GameFlow, TheAnnouncementAndTheStOverPlayTheirSoundsCentredFromTheStart) {
+TEST_F(GameFlow, TheAnnouncementAndTheStOverPlayTheirSoundsOnceCentredFromTheStart) {
     support::ScratchDir dir("game_flow_sounds");
     ASSERT_TRUE(support::write_wav(dir / "right.wav", 3000));
     ASSERT_TRUE(support::write_wav(dir / "left.wav", 3000));
@@ -855,13 +902,38 @@ TEST_F(GameFlow, TheAnnouncementAndTheStOverPlayTheirSoundsCentredFromTheStart) 
     asset_sound.se_game[3] = kit_load_sound((dir / "left.wav").c_str(), 1);
     ASSERT_GT(asset_sound.se_game[2], 0);
     ASSERT_GT(asset_sound.se_game[3], 0);
-    kit_set_sound_pan(5000, asset_sound.se_game[2]);
+    // Off-centre and 2000 ms into a play when the flow plays it: only a play from the top, centred,
+    // lasts the sound's 3000 ms again and gives the same samples on both sides.
+    auto half_played_off_centre = [](int slot) {
+        ASSERT_EQ(kit_set_sound_pan(5000, asset_sound.se_game[slot]), 0);
+        ASSERT_EQ(kit_play_sound(asset_sound.se_game[slot], 1, 1), 0);
+        headless::advance_clock(2000);
+    };
+    auto played_once_centred_from_the_start = [](int slot, const char* what) {
+        const int h = asset_sound.se_game[slot];
+        EXPECT_EQ(kit_is_sound_playing(h), 1) << what;
+        std::vector<float> out(2 * 480);
+        kit_internal::mixer_render(out.data(), 480);
+        float peak = 0.0f;
+        int off_centre = 0;
+        for (size_t i = 0; i < out.size(); i += 2) {
+            peak = std::fmax(peak, std::fabs(out[i]));
+            if (out[i] != out[i + 1]) ++off_centre;
+        }
+        EXPECT_GT(peak, 0.05f) << what << ": silent in the mixer";
+        EXPECT_EQ(off_centre, 0) << what << ": frames louder on one side";
+        headless::advance_clock(2500);
+        EXPECT_EQ(kit_is_sound_playing(h), 1) << what << ": not played from its start";
+        headless::advance_clock(600);
+        EXPECT_EQ(kit_is_sound_playing(h), 0) << what << ": played in a loop";
+    };
 
+    half_played_off_centre(2);
     World w = base();
     at(w, direc::announcement, 1);
     w.put();
     game_flow_step();
-    EXPECT_EQ(kit_is_sound_playing(asset_sound.se_game[2]), 1) << "shoot right";
+    played_once_centred_from_the_start(2, "shoot right");
     EXPECT_EQ(kit_is_sound_playing(asset_sound.se_game[3]), 0);
 
     w = base();
@@ -870,9 +942,10 @@ TEST_F(GameFlow, TheAnnouncementAndTheStOverPlayTheirSoundsCentredFromTheStart) 
     game_flow_step();
     EXPECT_EQ(kit_is_sound_playing(asset_sound.se_game[3]), 0) << "not before the 2000 ms";
     headless::advance_clock(2000);
+    half_played_off_centre(3);
     game_flow_step();
-    EXPECT_EQ(kit_is_sound_playing(asset_sound.se_game[3]), 1) << "back to the left";
     EXPECT_EQ(direc_state.direc_step, 3);
+    played_once_centred_from_the_start(3, "back to the left");
 }
 
 using GameFlowDeathTest = GameFlow;
