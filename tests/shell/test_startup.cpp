@@ -1,7 +1,7 @@
 // The whole program on the headless host, run through the replay harness in a copy of the program's
 // folder: loading lines, the title, play, ESC, the load-error report for every file of the loading
-// tables, fatal errors, broken files, a performance's broken movie, faulty scripts, the stage file and
-// the random drop at the game start.
+// tables, fatal errors, broken files, a performance's broken movie, faulty scripts, the stage file, the
+// start values that the first play frame shows and the random drop at the game start.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,12 +9,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <ostream>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/json_value.h"
 #include "tests/support/program_copy.h"
 #include "tests/support/rand_state.h"
 #include "tests/support/scratch_dir.h"
@@ -146,80 +150,338 @@ TEST_F(Program, EachLoadingLineIsPresentedByItsOwnFlip) {
     EXPECT_FALSE(shows("second.png", 0xFFFFFF, 0, 32, 300, 16));
 }
 
-TEST_F(Program, TheGameStartWritesItsStartValues) {
-    ASSERT_EQ(run("--frames " + std::to_string(first_play_flip) + " --dump " + std::to_string(first_play_flip) +
-                  ":start.json"),
+// ---- the start values at the first play frame ------------------------------------------------------------
+
+// The generator's state after n values from the start state 1.
+uint32_t rand_state_after(int n) {
+    uint32_t s = 1;
+    for (int i = 0; i < n; ++i) s = rand_step(s);
+    return s;
+}
+
+// The headless clock moves 1000/60 ms a flip, counted so that 60 flips make 1000 ms: what flip n adds.
+long long flip_step_ms(int n) { return 1000LL * n / 60 - 1000LL * (n - 1) / 60; }
+
+// What a field of the dump holds. A number is every item of an array field past the leading items listed;
+// a clock value is the game start's one reading plus an offset.
+struct Value {
+    enum class Kind { number, clock, same_as, text, handle } kind = Kind::number;
+    std::vector<double> head;
+    double rest = 0.0;
+    long long offset = 0;
+    std::string record, field, text;  // same_as: the other field; text: the text
+};
+Value is(double v) {
+    Value x;
+    x.rest = v;
+    return x;
+}
+Value items(std::vector<double> head, double rest) {
+    Value x = is(rest);
+    x.head = std::move(head);
+    return x;
+}
+Value clock_plus(long long offset) {
+    Value x;
+    x.kind = Value::Kind::clock;
+    x.offset = offset;
+    return x;
+}
+Value same_as(const char* record, const char* field) {
+    Value x;
+    x.kind = Value::Kind::same_as;
+    x.record = record;
+    x.field = field;
+    return x;
+}
+Value text(std::string t) {
+    Value x;
+    x.kind = Value::Kind::text;
+    x.text = std::move(t);
+    return x;
+}
+Value handle() {
+    Value x;
+    x.kind = Value::Kind::handle;
+    return x;
+}
+
+struct StartField {
+    const char* record;
+    const char* field;
+    Value want;
+};
+
+struct StartCase {
+    const char* name;
+    int test_mode;
+    bool wrong_header;  // the stage file's first word is no "ZENTORA-MAX": "DATA ERROR !" for 2000 ms first
+};
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+// The kinds of a stage file's records, or none when its header is wrong.
+std::vector<double> stage_kinds(const std::string& file) {
+    std::stringstream in(file);
+    std::string word;
+    in >> word;
+    std::vector<double> kinds;
+    if (word.compare(0, 11, "ZENTORA-MAX") != 0) return kinds;
+    in >> word >> word;
+    for (float x, y; in >> x >> y;) {
+        int kind = 0;
+        in >> kind;
+        kinds.push_back(kind);
+    }
+    return kinds;
+}
+
+// Every field of the records that the game start writes, as the first play frame's dump shows it. That
+// pass runs at the clock of the game start (the headless clock moves only at flips and waits), so no timer
+// has run out and every timer still holds the start's reading; what the pass itself writes is said below.
+std::vector<StartField> start_values(const StartCase& c, const std::vector<double>& kinds) {
+    const bool test = c.test_mode != 0;
+    // The bake counts the kind-1 nails; a test build's pass then draws the editor view, whose count adds
+    // the invisible and attacker nails and the wing nails of wing step 0.
+    int shown = 0;
+    for (double k : kinds) shown += k == 1 || (test && (k == 2 || k == 3 || k == 4));
+    return {
+        {"hassha_state", "hassha_power", is(0)},
+        {"hassha_state", "hassha_f", is(1)},
+        {"hassha_state", "hassha_time", clock_plus(-1000)},
+        {"hassha_state", "auto_kashidama_time", clock_plus(0)},
+        {"haraidashi_state", "haraidashi_total", is(0)},
+        {"haraidashi_state", "haraidashi_count", is(0)},
+        {"haraidashi_state", "haraidashi_x", is(118.0)},
+        {"haraidashi_state", "haraidashi_time", clock_plus(0)},
+        {"wall_table", "wall_x", items({510, 510, 1030, -6, 510, 510, 990, 1050}, 0)},
+        {"wall_table", "wall_y", items({510, 440, 1040, 1040, 140, 914, 80, 520}, 0)},
+        {"wall_table", "wall_r", items({511, 330, 300, 300, 90, 45, 200, 130}, 0)},
+        {"gate_table", "gate_x1", items({460, 160, 483, 485, 900}, 0)},
+        {"gate_table", "gate_y1", items({970, 500, 740, 840, 430}, 0)},
+        {"gate_table", "gate_x2", items({560, 220, 537, 535, 970}, 0)},
+        {"gate_table", "gate_y2", items({1043, 570, 800, 910, 510}, 0)},
+        {"gate_table", "gate_speed", items({0.1, 100.0, 0.03, 100.0, 100.0}, -1.0)},
+        {"nail_table", "nail_kind", items(kinds, 0)},
+        {"nail_table", "nail_disp_num", is(shown)},
+        {"ball_table", "ball_state", is(0)},
+        {"ball_table", "ball_bumped", is(0)},
+        {"game_settings", "test_mode", is(c.test_mode)},
+        {"game_settings", "fullscreen_f", is(0)},
+        {"game_settings", "fast_mode", is(0)},
+        {"game_settings", "auto_mode", is(0)},
+        {"game_settings", "disp_mode", is(test ? 1 : 0)},
+        {"game_settings", "disp_page", is(0)},
+        {"game_settings", "grid_mode", is(test ? 2 : 0)},
+        {"game_settings", "stage_dialog_f", is(0)},
+        {"game_settings", "load_error_f", is(0)},
+        {"game_settings", "screen_w", is(1024)},
+        {"game_settings", "screen_h", is(1024)},
+        {"game_settings", "sound_volume", is(178)},
+        {"game_settings", "font_big", handle()},
+        {"game_settings", "color_white", is(0xFFFFFF)},
+        {"panel_state", "setsumei_step", is(test ? 0 : 2)},
+        {"panel_state", "rireki_disp_f", is(0)},
+        {"panel_state", "round_blink", is(0)},
+        {"panel_state", "round_blink_time", clock_plus(0)},
+        {"play_counters", "mochidama", is(0)},
+        {"play_counters", "toshigaku", is(0)},
+        {"play_counters", "kaiten", is(0)},
+        {"play_counters", "hatsuatari_kaiten", is(0)},
+        {"play_counters", "chusen_total", is(0)},
+        {"play_counters", "ooatari_count", is(0)},
+        {"play_counters", "tyuatari_count", is(0)},
+        {"play_counters", "renchan", is(0)},
+        {"rireki_table", "rireki_renchan", is(-1)},
+        {"rireki_table", "rireki_hatsuatari", is(0)},
+        {"rireki_table", "rireki_toshigaku", is(0)},
+        {"rireki_table", "rireki_mochidama", is(0)},
+        {"direc_state", "direc_mode", is(0)},
+        {"direc_state", "direc_step", is(0)},
+        {"direc_state", "atari_result", is(0)},
+        {"direc_state", "st_result", is(0)},
+        {"direc_state", "migiuchi_flag", is(0)},
+        {"direc_state", "round_max", is(0)},
+        {"direc_state", "round_num", is(0)},
+        {"direc_state", "stmode_count", is(0)},
+        {"attacker_state", "attacker_open", is(0)},
+        {"attacker_state", "attacker_count", is(0)},
+        {"dentyu_state", "dentyu_open", is(0)},
+        {"dentyu_state", "dentyu_count", is(0)},
+        {"dentyu_state", "dentyu_step", is(0)},
+        {"dentyu_state", "dentyu_time", clock_plus(0)},
+        {"dentyu_state", "dentyu_step_time", clock_plus(0)},
+        {"horyu_queue", "horyu_num1", is(0)},
+        {"horyu_queue", "horyu_list", is(0)},
+        {"dentyu_queue", "dentyu_num1", is(0)},
+        {"dentyu_queue", "dentyu_list", is(0)},
+        {"num_reel", "num_mokuhyo", is(7)},
+        {"num_reel", "num_now", is(7)},
+        {"num_reel", "num_old", is(7)},
+        {"num_reel", "num_scroll", is(0)},
+        {"num_reel", "num_loop", is(1)},
+        {"num_reel", "num_disp_f", is(1)},
+        {"num_reel", "num_kaiten_f", is(0)},
+        {"num_reel", "num_time", clock_plus(0)},
+        {"script_state", "script_shinkou", is(0)},
+        {"script_state", "script_sound_f", is(0)},
+        {"script_state", "script_type_num", is(6)},  // the loader's input, last the seventh file
+        {"pic_layer1", "pic1_disp_f", is(0)},
+        {"pic_layer1", "pic1_mode", is(0)},
+        {"pic_layer1", "pic1_w", is(0)},
+        {"pic_layer1", "pic1_h", is(0)},
+        {"pic_layer1", "pic1_x", is(0)},
+        {"pic_layer1", "pic1_dir", is(0)},
+        {"pic_layer1", "pic1_time", clock_plus(0)},
+        {"pic_layer2", "pic2_disp_f", is(0)},
+        {"pic_layer2", "pic2_mode", is(0)},
+        {"pic_layer2", "pic2_x", is(0)},
+        {"pic_layer2", "pic2_time", clock_plus(0)},
+        {"movie_layer", "movie_disp_f", is(0)},
+        // The loading leaves -1; the pass's LCD (drawn in the play display and on the editor's first page)
+        // takes the normal background as a new picture, which also sets back_x 0 and back_dir 1.
+        {"ekisyo_back", "back_pic_last", same_as("asset_pic", "pic_ekisyo")},
+        {"ekisyo_back", "back_x", is(0)},
+        {"ekisyo_back", "back_dir", is(1)},
+        {"ekisyo_back", "back_time", clock_plus(0)},
+        {"yaku_anime", "yaku_state", is(0)},
+        {"yaku_anime", "yaku_x", is(510)},
+        {"yaku_anime", "yaku_time", clock_plus(0)},
+        // The pass's gimmick step in state 0 writes these idle values (yaku_y's 90 among them).
+        {"yaku_anime", "yaku_y", is(90)},
+        {"yaku_anime", "yaku_side_x", is(880)},
+        {"yaku_anime", "yaku_angle", is(0)},
+        {"yaku_anime", "yaku_angle_add", is(0.1)},
+        {"yaku_anime", "yaku_speed_y", is(32)},
+        {"yaku_anime", "yaku_speed_x", is(32)},
+        {"yaku_anime", "yaku_blend1", is(0)},
+        {"yaku_anime", "yaku_blend1_add", is(48)},
+        {"yaku_anime", "yaku_blend2", is(0)},
+        {"bgm_state", "bgm_now", is(-1)},
+        {"bgm_state", "bgm_want", is(-1)},
+        {"bgm_state", "bgm_round", is(-1)},
+        {"input_state", "button_f", is(0)},
+        // Start-up locks the keys; the pass, with nothing held, releases them.
+        {"input_state", "key_lock", is(0)},
+        {"asset_canvas", "board_screen", handle()},
+        {"asset_canvas", "board_screen2", handle()},
+        // The script loader was last run for the seventh file, in the program's folder.
+        {"file_buffers", "file_name", text("data\\st_ooatari.kvq")},
+        {"file_buffers", "file_dir", text("")},
+    };
+}
+
+// The records of the table above whose other fields nothing has written: they hold the 0 of the process's
+// start (no ball, no performance, no picture or movie loaded, no mouse or key seen).
+const char* const records_zero_elsewhere[] = {
+    "hassha_state", "haraidashi_state", "wall_table",   "gate_table",   "ball_table",     "game_settings",
+    "panel_state",  "play_counters",    "rireki_table", "direc_state",  "attacker_state", "dentyu_state",
+    "horyu_queue",  "dentyu_queue",     "num_reel",     "script_state", "pic_layer1",     "pic_layer2",
+    "movie_layer",  "ekisyo_back",      "yaku_anime",   "bgm_state",    "input_state"};
+
+// Why the value v is not the number want (every item of an array past head), or "".
+std::string number_fault(const support::Json& v, const std::vector<double>& head, double rest) {
+    auto same = [](double got, double want) {
+        // Integers exactly; single-precision fields as the float that the dump's 9 digits read back to.
+        return want == static_cast<double>(static_cast<long long>(want))
+                   ? got == want
+                   : static_cast<float>(got) == static_cast<float>(want);
+    };
+    auto show = [](double d) {
+        std::ostringstream s;
+        s << d;
+        return s.str();
+    };
+    if (v.type == support::Json::Type::array) {
+        if (v.items.size() < head.size()) return "has " + std::to_string(v.items.size()) + " items";
+        for (size_t i = 0; i < v.items.size(); ++i) {
+            const double want = i < head.size() ? head[i] : rest;
+            if (!v.items[i].is_number() || !same(v.items[i].number, want))
+                return "item " + std::to_string(i) + " is " + show(v.items[i].number) + ", not " + show(want);
+        }
+        return "";
+    }
+    if (!v.is_number()) return "is no number";
+    if (!head.empty()) return "is no array";
+    return same(v.number, rest) ? "" : "is " + show(v.number) + ", not " + show(rest);
+}
+
+// Why some number inside v is not 0, or "".
+std::string nonzero(const support::Json& v) {
+    if (v.type == support::Json::Type::array) {
+        for (size_t i = 0; i < v.items.size(); ++i)
+            if (std::string why = nonzero(v.items[i]); !why.empty()) return "item " + std::to_string(i) + " " + why;
+        return "";
+    }
+    if (v.is_number()) return v.number == 0.0 ? "" : "is " + std::to_string(v.integer());
+    return v.type == support::Json::Type::text && v.text.empty() ? "" : "is not 0";
+}
+
+class StartValues : public Program, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartValues, TheFirstPlayFrameShowsTheGameStartsValues) {
+    const StartCase& c = GetParam();
+    if (c.wrong_header) replace("data/daidata_01.bdl", "ZENTORA-MA Ver 1.1 100 100 1 200 200 1 ");
+    std::stringstream stage;
+    stage << std::ifstream(file("data/daidata_01.bdl"), std::ios::binary).rdbuf();
+    const std::vector<double> kinds = stage_kinds(stage.str());
+    ASSERT_EQ(kinds.empty(), c.wrong_header) << "the stage file has nails unless its header is wrong";
+
+    // The loading's two flips, then the title's 256 (a test build: its notice's one), then "DATA ERROR !"
+    // when the header is wrong; the next flip is the first play frame, the earliest that shows the start.
+    const int play = 2 + (c.test_mode == 0 ? 256 : 1) + (c.wrong_header ? 1 : 0) + 1;
+    const std::string at = std::to_string(play);
+    ASSERT_EQ(run("--test-mode " + std::to_string(c.test_mode) + " --frames " + at + " --dump " + at + ":start.json"),
               200)
         << read("err.txt");
-    const std::string dump = read("start.json");
-    const long long clock = number(dump, "dentyu_time");
-    ASSERT_GT(clock, 1000);
-    struct Field {
-        const char* name;
-        long long want;
-    };
-    const Field fields[] = {
-        {"hassha_power", 0},
-        {"hassha_f", 1},
-        {"hassha_time", clock - 1000},
-        {"auto_kashidama_time", clock},
-        {"haraidashi_total", 0},
-        {"haraidashi_count", 0},
-        {"haraidashi_x", 118},
-        {"haraidashi_time", clock},
-        {"dentyu_step_time", clock},
-        {"dentyu_open", 0},
-        {"dentyu_step", 0},
-        {"dentyu_count", 0},
-        {"attacker_open", 0},
-        {"attacker_count", 0},
-        {"horyu_num1", 0},
-        {"dentyu_num1", 0},
-        {"direc_mode", 0},
-        {"direc_step", 0},
-        {"stmode_count", 0},
-        {"mochidama", 0},
-        {"toshigaku", 0},
-        {"fast_mode", 0},
-        {"disp_mode", 0},
-        {"disp_page", 0},
-        {"grid_mode", 0},
-        {"stage_dialog_f", 0},
-        {"load_error_f", 0},
-        {"test_mode", 0},
-        {"auto_mode", 0},
-        {"screen_w", 1024},
-        {"screen_h", 1024},
-        {"sound_volume", 178},
-        {"color_white", 0xFFFFFF},
-        {"button_f", 0},
-        {"mouse_left_f", 0},
-        {"mouse_right_f", 0},
-        {"script_type_num", 6},
-        {"script_shinkou", 0},
-        {"script_sound_f", 0},
-        {"setsumei_step", 2},
-        {"rireki_disp_f", 0},
-        {"round_blink", 0},
-        {"round_blink_time", clock},
-        {"bgm_now", -1},
-        {"bgm_want", -1},
-        {"bgm_round", -1},
-        // Start-up locks the keys; the first pass, with nothing held, releases them.
-        {"key_lock", 0},
-    };
-    for (const Field& f : fields) EXPECT_EQ(number(dump, f.name), f.want) << f.name;
-    EXPECT_NE(number(dump, "font_big"), -1);
-    const std::vector<long long> renchan = numbers(dump, "rireki_renchan");
-    ASSERT_EQ(renchan.size(), 160u);
-    for (long long v : renchan) EXPECT_EQ(v, -1);
-    for (const char* name :
-         {"rireki_hatsuatari", "rireki_toshigaku", "rireki_mochidama", "ball_state", "horyu_list", "dentyu_list"})
-        for (long long v : numbers(dump, name)) EXPECT_EQ(v, 0) << name;
-    // The script loader was last run for the seventh file.
-    EXPECT_NE(dump.find("\"file_name\": \"data\\\\st_ooatari.kvq\""), std::string::npos);
-    EXPECT_NE(dump.find("\"current_dir\": \"" + fs::canonical(dir_ / "run").string() + "\""), std::string::npos);
+    support::Json dump;
+    std::string error;
+    ASSERT_TRUE(support::parse_json(read("start.json"), &dump, &error)) << error;
+
+    // The dump is taken after the frame's flip, one flip's step past the game start's clock reading.
+    const long long clock = dump["clock"].integer() - flip_step_ms(play);
+    EXPECT_EQ(dump["rand_state"].integer(), rand_state_after(static_cast<int>(clock % 100) + 1))
+        << "the game start drops (clock mod 100) + 1 random values at clock " << clock;
+
+    std::map<std::string, std::set<std::string>> named;
+    for (const StartField& f : start_values(c, kinds)) {
+        named[f.record].insert(f.field);
+        const support::Json& v = dump[f.record][f.field];
+        const std::string where = std::string(f.record) + "." + f.field;
+        ASSERT_NE(v.type, support::Json::Type::missing) << where << " is not in the dump";
+        const Value& w = f.want;
+        switch (w.kind) {
+        case Value::Kind::number: EXPECT_EQ(number_fault(v, w.head, w.rest), "") << where; break;
+        case Value::Kind::clock:
+            EXPECT_EQ(v.integer(), clock + w.offset)
+                << where << ": the game start's clock " << clock << " plus " << w.offset << " (the dump's clock "
+                << dump["clock"].integer() << ")";
+            break;
+        case Value::Kind::same_as:
+            EXPECT_EQ(v.integer(), dump[w.record][w.field].integer())
+                << where << " against " << w.record << "." << w.field;
+            break;
+        case Value::Kind::text: EXPECT_EQ(v.text, w.text) << where; break;
+        case Value::Kind::handle: EXPECT_GT(v.integer(), 0) << where; break;
+        }
+    }
+    EXPECT_NE(dump["asset_canvas"]["board_screen"].integer(), dump["asset_canvas"]["board_screen2"].integer());
+    for (const char* record : records_zero_elsewhere) {
+        const support::Json& r = dump[record];
+        ASSERT_EQ(r.type, support::Json::Type::object) << record << " is not in the dump";
+        for (const auto& [field, v] : r.fields)
+            if (!named[record].count(field)) {
+                EXPECT_EQ(nonzero(v), "") << record << "." << field;
+            }
+    }
+    EXPECT_EQ(dump["file_buffers"]["current_dir"].text, fs::canonical(dir_ / "run").string());
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, StartValues,
+                         ::testing::Values(StartCase{"delivered", 0, false}, StartCase{"test_level_1", 1, false},
+                                           StartCase{"quick_test_level_2", 2, false},
+                                           StartCase{"delivered_after_data_error", 0, true},
+                                           StartCase{"test_level_1_after_data_error", 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Program, TheTestBuildsShowTheNoticeInsteadOfTheTitleAndStartInTheEditorView) {
     // Two loading flips, the notice, then the first frame of play.
@@ -644,13 +906,6 @@ TEST_F(Program, AnUnreadableStartFolderEndsSilentlyWithOne) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(read("console.txt"), "");
-}
-
-// The generator's state after n values from the start state 1.
-uint32_t rand_state_after(int n) {
-    uint32_t s = 1;
-    for (int i = 0; i < n; ++i) s = rand_step(s);
-    return s;
 }
 
 TEST_F(Program, TheClockAtTheGameStartDropsItsLastTwoDigitsPlusOneRandomValues) {
