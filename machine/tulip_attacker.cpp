@@ -28,7 +28,7 @@ void draw_check_box(const board::Rect& r) {
 
 }  // namespace
 
-void draw_attacker_body() {
+void draw_attacker_behind_balls() {
     kit_draw_picture(board::attacker_at.x, board::attacker_at.y,
                      attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);
 }

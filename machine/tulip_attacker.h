@@ -32,10 +32,10 @@ void dentyu_update();
 // its gate and its pocket's area. Called in the drawing step of the play display and the editor view.
 void draw_dentyu();
 
-// Draws the attacker's body at (610,790): "ATTACK001C.png" while it is open, else "ATTACK001A.png". Called
-// before the balls in play.
-void draw_attacker_body();
+// Draws the attacker at (610,790) under the balls in play: "ATTACK001C.png" while it is open, else
+// "ATTACK001A.png".
+void draw_attacker_behind_balls();
 
-// Draws the attacker's front piece at (610,790) while it is open; in the test views also the outline of
-// the span of its plates. Called after the balls in play in the play display, and in the editor view.
+// Draws the attacker's front piece at (610,790) over the balls in play while it is open; in the test views
+// also the outline of the span of its plates. Called in the play display and in the editor view.
 void draw_attacker();
