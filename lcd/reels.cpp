@@ -112,6 +112,19 @@ void update_left_right() {
 
 }  // namespace
 
+void reels_start_values(uint32_t clock) {
+    for (int i = 0; i < 3; ++i) {
+        num_reel.num_mokuhyo[i] = 7;
+        num_reel.num_now[i] = 7;
+        num_reel.num_old[i] = 7;
+        num_reel.num_scroll[i] = 0;
+        num_reel.num_loop[i] = 1;
+        num_reel.num_disp_f[i] = 1;
+        num_reel.num_kaiten_f[i] = 0;
+    }
+    num_reel.num_time = clock;
+}
+
 void set_num_mokuhyo() {
     int32_t* target = num_reel.num_mokuhyo;
     switch (script_state.script_value) {

@@ -26,6 +26,10 @@ namespace reel {
 constexpr int right = 0, middle = 1, left = 2;
 }
 
+// The game start's values: 7-7-7 at rest and shown, every reel with one pass to go, the zoom timed from
+// the start's clock. num_mode keeps the process start's 0 (at rest).
+void reels_start_values(uint32_t clock);
+
 // Sets the three targets by the rule in script_state.script_value: 1 three equal digits other than 7,
 // 2 three sevens, 3 left and right equal (not 7) and a different middle, anything else a miss (left and
 // right differ). Draws right, middle, left in that order for a miss; no draw for rule 2. Called when

@@ -21,6 +21,11 @@ struct dentyu_state_t {
 };
 extern dentyu_state_t dentyu_state;
 
+// The game start's values: the attacker closed and empty (written before the clock reading); the tulip
+// closed with no ticks left, its one-second tick and its last wing step at the start's clock.
+void attacker_start_values();
+void tulip_start_values(uint32_t clock);
+
 // Once per frame, after the background music step and before the keyboard step, in every display.
 // In the play display: while shooting right outside the rounds, a tick each 1000 ms counts the open
 // phase down, closing the tulip at 0 and reopening it for get_rand(2) + 1 ticks after one closed tick;

@@ -207,8 +207,30 @@ TEST_F(Program, TheGameStartWritesItsStartValues) {
         {"bgm_round", -1},
         // Start-up locks the keys; the first pass, with nothing held, releases them.
         {"key_lock", 0},
+        {"num_mode", 0},
+        {"num_time", clock},
+        {"pic1_disp_f", 0},
+        {"pic1_time", clock},
+        {"pic2_disp_f", 0},
+        {"pic2_time", clock},
+        {"movie_disp_f", 0},
+        // The background sweeps from its left end, rightwards; its first step is 50 ms away.
+        {"back_x", 0},
+        {"back_dir", 1},
+        {"back_time", clock},
+        {"yaku_state", 0},
+        {"yaku_x", 510},
+        {"yaku_y", 90},
+        {"yaku_time", clock},
     };
     for (const Field& f : fields) EXPECT_EQ(number(dump, f.name), f.want) << f.name;
+    // 7-7-7 at rest, shown, each reel with one pass to go.
+    const struct {
+        const char* name;
+        long long want;
+    } reels[] = {{"num_mokuhyo", 7}, {"num_now", 7},      {"num_old", 7}, {"num_scroll", 0},
+                 {"num_disp_f", 1},  {"num_kaiten_f", 0}, {"num_loop", 1}};
+    for (const auto& r : reels) EXPECT_EQ(numbers(dump, r.name), std::vector<long long>(3, r.want)) << r.name;
     EXPECT_NE(number(dump, "font_big"), -1);
     const std::vector<long long> renchan = numbers(dump, "rireki_renchan");
     ASSERT_EQ(renchan.size(), 160u);
