@@ -265,7 +265,7 @@ void direc_migiuchi() {
     switch (ds.direc_step) {
     case 1:
         hide_reels();
-        play_game_sound(2);
+        play_game_sound(se_game_slot::shoot_right);
         ds.direc_time = timeGetTime();
         ds.direc_step = 2;
         break;
@@ -287,7 +287,7 @@ void direc_hidari() {
         break;
     case 2:
         if (!waited(2000)) break;
-        play_game_sound(3);
+        play_game_sound(se_game_slot::back_to_left);
         ds.direc_time = timeGetTime();
         ds.direc_step = 3;
         break;
