@@ -57,7 +57,7 @@ int frame_no = 0;
 // The reels spinning, as draw_num draws them: the incoming digit from its row scroll, the outgoing
 // one's first rows below it.
 void spin_reels() {
-    num_reel.num_mode = 1;
+    num_reel.num_mode = reel::spin;
     for (int i = 0; i < 3; ++i) {
         num_reel.num_disp_f[i] = 1;
         num_reel.num_scroll[i] = (frame_no * 48 + 160 * i) % 480;

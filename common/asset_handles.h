@@ -42,9 +42,14 @@ struct asset_yaku_t {
 };
 extern asset_yaku_t asset_yaku;
 
+// The slots of se_game that hold a sound.
+namespace se_game_slot {
+constexpr int attacker_entry = 1, shoot_right = 2, back_to_left = 3;
+}
+
 struct asset_sound_t {
     int32_t se_horyu[10];  // a result enters a reserve queue: [0] miss, [1] medium, [2] big
-    int32_t se_game[10];   // [1] attacker entry, [2] shoot right, [3] back to the left
+    int32_t se_game[10];   // by se_game_slot
     int32_t bgm_list[10];  // [2] ST, [3] [4] [7] round songs; streamed
 };
 extern asset_sound_t asset_sound;

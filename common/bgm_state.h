@@ -10,3 +10,7 @@ struct bgm_state_t {
     int32_t bgm_round;  // round song of the rounds 0..2; -1 until the first announcement steps it
 };
 extern bgm_state_t bgm_state;
+
+// The game start's values: no song playing or wanted, and bgm_round -1, so that the first announcement
+// steps it to round song 0.
+void bgm_start_values();

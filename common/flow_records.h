@@ -36,6 +36,10 @@ struct direc_state_t {
 };
 extern direc_state_t direc_state;
 
+// The game start's values, written before its clock reading: idle at step 0, no result being performed,
+// not shooting right, no rounds and no ST spins. direc_time needs none: every wait sets it first.
+void game_flow_start_values();
+
 struct play_counters_t {
     int32_t mochidama;          // held balls
     int32_t toshigaku;          // yen invested
@@ -48,6 +52,9 @@ struct play_counters_t {
 };
 extern play_counters_t play_counters;
 
+// The game start's values, written before its clock reading: every counter 0.
+void play_counters_start_values();
+
 constexpr int rireki_rows = 160;
 
 struct rireki_table_t {                      // row 0 the newest chain
@@ -57,3 +64,6 @@ struct rireki_table_t {                      // row 0 the newest chain
     int32_t rireki_mochidama[rireki_rows];   // held balls at its latest win
 };
 extern rireki_table_t rireki_table;
+
+// The game start's values: every row empty (rireki_renchan -1), its other columns 0.
+void history_start_values();

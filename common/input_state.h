@@ -15,3 +15,7 @@ struct input_state_t {
     int32_t button_f;   // the performance button was pressed
 };
 extern input_state_t input_state;
+
+// The game start's values: the performance button not pressed. The mouse and key fields keep what the
+// start-up left in them.
+void input_start_values();

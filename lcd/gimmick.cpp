@@ -9,6 +9,13 @@
 
 yaku_anime_t yaku_anime;
 
+void gimmick_start_values(uint32_t clock) {
+    yaku_anime.yaku_state = 0;
+    yaku_anime.yaku_x = 510;
+    yaku_anime.yaku_y = 90;
+    yaku_anime.yaku_time = clock;
+}
+
 namespace {
 
 constexpr float wing_open = 1.036695f;  // radians: the wings' fully open angle

@@ -21,6 +21,9 @@ struct yaku_anime_t {
 };
 extern yaku_anime_t yaku_anime;
 
+// The game start's values: at rest above the LCD, centred at (510,90), its timer at the start's clock.
+void gimmick_start_values(uint32_t clock);
+
 // One frame of the gimmick, called once a frame after the round texts and before the board canvas (the
 // board, drawn through the mask, hides whatever lies outside the LCD opening): advances the timeline by
 // one step and draws the pieces. At rest (state 0) it resets every field but yaku_x and yaku_time, and

@@ -16,6 +16,24 @@ pic_layer2_t pic_layer2;
 movie_layer_t movie_layer;
 ekisyo_back_t ekisyo_back;
 
+void lcd_layers_start_values(uint32_t clock) {
+    pic_layer1.pic1_disp_f = 0;
+    pic_layer1.pic1_mode = 0;
+    pic_layer1.pic1_w = 0;
+    pic_layer1.pic1_h = 0;
+    pic_layer1.pic1_x = 0;
+    pic_layer1.pic1_dir = 0;
+    pic_layer1.pic1_time = clock;
+    pic_layer2.pic2_disp_f = 0;
+    pic_layer2.pic2_mode = 0;
+    pic_layer2.pic2_x = 0;
+    pic_layer2.pic2_time = clock;
+    movie_layer.movie_disp_f = 0;
+    ekisyo_back.back_x = 0;
+    ekisyo_back.back_dir = 1;
+    ekisyo_back.back_time = clock;
+}
+
 namespace {
 
 constexpr int lcd_x = 192, lcd_y = 200, lcd_w = 640, lcd_h = 480;

@@ -45,6 +45,10 @@ struct ekisyo_back_t {
 };
 extern ekisyo_back_t ekisyo_back;
 
+// The game start's values: both picture layers and the movie hidden, layer 1 without a picture size,
+// the layers' scroll steps and the background's sweep (from 0, rightwards) timed from the start's clock.
+void lcd_layers_start_values(uint32_t clock);
+
 // Paints the LCD window once a frame, first in the play display (the reels, round texts and gimmick
 // are drawn over it): the movie centred at its own size or the black base; picture layer 1, then 2;
 // and when neither the movie nor a layer was drawn, the background of the game-flow state, sweeping

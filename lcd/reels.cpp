@@ -1,6 +1,8 @@
 // reels.cpp: the digit reels: their targets, their scroll, stop and zoom steps, and their drawing.
 #include "lcd/reels.h"
 
+#include <algorithm>
+
 #include "common/asset_handles.h"
 #include "common/messages.h"
 #include "common/settings.h"
@@ -14,6 +16,7 @@ num_reel_t num_reel;
 namespace {
 
 constexpr int reel_height = 480;
+static_assert(reel::scroll_in == reel_height);
 constexpr int reel_width = 210;
 constexpr int reel_top = 200;
 constexpr int reel_x[3] = {621, 408, 195};  // by index: right, middle, left
@@ -38,7 +41,7 @@ bool all_sizes(int32_t size) {
 }
 
 // The zoom has ended: the digits in view are the targets, shown at scroll 0 from now on.
-void end_zoom(int32_t mode) {
+void end_zoom(reel::mode mode) {
     for (int i = 0; i < 3; ++i) {
         num_reel.num_now[i] = num_reel.num_mokuhyo[i];
         num_reel.num_scroll[i] = 0;
@@ -62,7 +65,7 @@ void update_spin() {
         if (!spinning[reel::left] && !spinning[reel::right]) {
             num_stop_check(reel::middle);
             if (!spinning[reel::middle]) {
-                num_reel.num_mode = 0;
+                num_reel.num_mode = reel::at_rest;
                 return;
             }
         }
@@ -87,7 +90,7 @@ void update_roll_away() {
     num_roll(reel::right);
     if (num_reel.num_scroll[reel::left] == 0) {
         for (int i = 0; i < 3; ++i) num_reel.num_disp_f[i] = 0;
-        num_reel.num_mode = 5;
+        num_reel.num_mode = reel::rolled_away;
     }
 }
 
@@ -97,7 +100,7 @@ void update_left_right() {
     int32_t* spinning = num_reel.num_kaiten_f;
     if (!spinning[reel::right]) {
         num_reel.num_old[reel::middle] = num_reel.num_mokuhyo[reel::middle];
-        num_reel.num_mode = 11;
+        num_reel.num_mode = reel::left_right_stopped;
         return;
     }
     num_roll(reel::right);
@@ -111,6 +114,19 @@ void update_left_right() {
 }
 
 }  // namespace
+
+void reels_start_values(uint32_t clock) {
+    for (int i = 0; i < 3; ++i) {
+        num_reel.num_mokuhyo[i] = 7;
+        num_reel.num_now[i] = 7;
+        num_reel.num_old[i] = 7;
+        num_reel.num_scroll[i] = 0;
+        num_reel.num_loop[i] = 1;
+        num_reel.num_disp_f[i] = 1;
+        num_reel.num_kaiten_f[i] = 0;
+    }
+    num_reel.num_time = clock;
+}
 
 void set_num_mokuhyo() {
     int32_t* target = num_reel.num_mokuhyo;
@@ -142,7 +158,7 @@ void num_roll(int i) {
     if (num_reel.num_scroll[i] < 0) {
         num_reel.num_old[i] = num_reel.num_now[i];
         num_reel.num_now[i] = next_digit(num_reel.num_now[i]);
-        num_reel.num_scroll[i] = reel_height;
+        num_reel.num_scroll[i] = reel::scroll_in;
     }
 }
 
@@ -154,17 +170,17 @@ void num_stop_check(int i) {
 
 void num_update() {
     switch (num_reel.num_mode) {
-    case 1: update_spin(); break;
-    case 4: update_roll_away(); break;
-    case 6:
+    case reel::spin: update_spin(); break;
+    case reel::roll_away: update_roll_away(); break;
+    case reel::shrink:
         num_shrink();
-        if (all_sizes(0)) end_zoom(7);
+        if (all_sizes(reel::size_none)) end_zoom(reel::shrunk);
         break;
-    case 8:
+    case reel::grow:
         num_grow();
-        if (all_sizes(100)) end_zoom(9);
+        if (all_sizes(reel::size_full)) end_zoom(reel::grown);
         break;
-    case 10: update_left_right(); break;
+    case reel::left_right_spin: update_left_right(); break;
     default: break;
     }
 }
@@ -172,29 +188,27 @@ void num_update() {
 void num_shrink() {
     int32_t step = 0;
     if (!zoom_step_due(&step)) return;
-    for (int i : draw_order)
-        num_reel.num_scroll[i] = num_reel.num_scroll[i] - step < 0 ? 0 : num_reel.num_scroll[i] - step;
+    for (int i : draw_order) num_reel.num_scroll[i] = std::max(num_reel.num_scroll[i] - step, reel::size_none);
 }
 
 void num_grow() {
     int32_t step = 0;
     if (!zoom_step_due(&step)) return;
-    for (int i : draw_order)
-        num_reel.num_scroll[i] = num_reel.num_scroll[i] + step > 100 ? 100 : num_reel.num_scroll[i] + step;
+    for (int i : draw_order) num_reel.num_scroll[i] = std::min(num_reel.num_scroll[i] + step, reel::size_full);
 }
 
 void draw_num() {
     const int32_t mode = num_reel.num_mode;
     for (int i : draw_order) {
         if (num_reel.num_disp_f[i] != 1) continue;
-        if (mode == 6 || mode == 8) {
-            const int half = num_reel.num_scroll[i] * reel_width / 100 / 2;
+        if (mode == reel::shrink || mode == reel::grow) {
+            const int half = num_reel.num_scroll[i] * reel_width / reel::size_full / 2;
             kit_draw_picture_stretched(reel_centre[i] - half, reel_top, reel_centre[i] + half, reel_top + reel_height,
                                        asset_pic.pic_no[num_reel.num_mokuhyo[i]], 1);
             continue;
         }
         const int scroll = num_reel.num_scroll[i];
-        if (mode != 4)
+        if (mode != reel::roll_away)
             kit_draw_picture_part(reel_x[i], reel_top, 0, scroll, reel_width, reel_height,
                                   asset_pic.pic_no[num_reel.num_now[i]], 1);
         if (scroll > 0)

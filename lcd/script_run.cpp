@@ -131,35 +131,51 @@ void fetch_command() {
     st.script_shinkou = first_state[code];
 }
 
-void set_reels(const int32_t (&shown)[3], int32_t spinning, int32_t scroll, int32_t mode) {
+// The shown flags a reel command starts with, by reel index.
+constexpr int32_t all_shown[3] = {1, 1, 1};
+constexpr int32_t left_only[3] = {0, 0, 1};
+constexpr int32_t left_and_right[3] = {1, 0, 1};
+
+// The left reel of NUM_ON, NUM_ON2 and NUM_ON3 passes eight alignments before it may stop.
+constexpr int32_t left_passes = 8;
+
+// How a reel command starts the reels: these shown, every scroll (or size) at scroll, in mode.
+struct reel_setup {
+    const int32_t (&shown)[3];
+    int32_t scroll;
+    reel::mode mode;
+};
+
+// Every reel spinning with one pass to go, as the set-up says.
+void set_reels(const reel_setup& s) {
     for (int i = 0; i < 3; ++i) {
-        num_reel.num_disp_f[i] = shown[i];
-        num_reel.num_kaiten_f[i] = spinning;
+        num_reel.num_disp_f[i] = s.shown[i];
+        num_reel.num_kaiten_f[i] = 1;
         num_reel.num_loop[i] = 1;
-        num_reel.num_scroll[i] = scroll;
+        num_reel.num_scroll[i] = s.scroll;
     }
-    num_reel.num_mode = mode;
+    num_reel.num_mode = s.mode;
 }
 
-// The spins of NUM_ON, NUM_ON2 and NUM_ON3: the left reel passes eight alignments before it may stop.
-void start_spin(const int32_t (&shown)[3], int32_t mode, int32_t next) {
-    set_reels(shown, 1, 480, mode);
-    num_reel.num_loop[reel::left] = 8;
+// The spins of NUM_ON, NUM_ON2 and NUM_ON3, onto new targets.
+void start_spin(const int32_t (&shown)[3], reel::mode mode, int32_t next) {
+    set_reels({.shown = shown, .scroll = reel::scroll_in, .mode = mode});
+    num_reel.num_loop[reel::left] = left_passes;
     st.script_value = get_script_value();
     set_num_mokuhyo();
     st.script_shinkou = next;
 }
 
-// The growths of NUM_TURN_ON and NUM_TURN_ON2, from size 0 onto the new targets.
+// The growths of NUM_TURN_ON and NUM_TURN_ON2, from nothing onto new targets.
 void start_growth(const int32_t (&shown)[3], int32_t next) {
-    set_reels(shown, 1, 0, 8);
+    set_reels({.shown = shown, .scroll = reel::size_none, .mode = reel::grow});
     st.script_value = get_script_value();
     set_num_mokuhyo();
     st.script_shinkou = next;
 }
 
-// A waiting reel state: one reel step, completed once the mode has moved on.
-void reel_wait(int32_t mode) {
+// A waiting reel state: one reel step, completed once the reels have left the mode.
+void reel_wait(reel::mode mode) {
     num_update();
     if (num_reel.num_mode != mode) complete();
 }
@@ -167,10 +183,6 @@ void reel_wait(int32_t mode) {
 void hide_reels() {
     for (int i = 0; i < 3; ++i) num_reel.num_disp_f[i] = 0;
 }
-
-constexpr int32_t all_shown[3] = {1, 1, 1};
-constexpr int32_t left_only[3] = {0, 0, 1};
-constexpr int32_t left_and_right[3] = {1, 0, 1};
 
 }  // namespace
 
@@ -228,32 +240,32 @@ void script_run() {
             num_reel.num_kaiten_f[i] = 1;
             num_reel.num_loop[i] = 1;
             num_reel.num_old[i] = num_reel.num_now[i] = num_reel.num_mokuhyo[i];
-            num_reel.num_scroll[i] = 480;
+            num_reel.num_scroll[i] = reel::scroll_in;
         }
-        num_reel.num_mode = 4;
+        num_reel.num_mode = reel::roll_away;
         st.script_shinkou = num_off_wait;
         break;
     case num_off_wait:
         num_update();
-        if (num_reel.num_mode == 4) break;
+        if (num_reel.num_mode == reel::roll_away) break;
         hide_reels();
         complete();
         break;
 
     case num_turn_off:
         for (int i = 0; i < 3; ++i) num_reel.num_mokuhyo[i] = num_reel.num_now[i];
-        set_reels(all_shown, 1, 100, 6);
+        set_reels({.shown = all_shown, .scroll = reel::size_full, .mode = reel::shrink});
         st.script_shinkou = num_turn_off_wait;
         break;
     case num_turn_off_wait:
         num_update();
-        if (num_reel.num_mode == 6) break;
+        if (num_reel.num_mode == reel::shrink) break;
         hide_reels();
         complete();
         break;
 
     case num_turn_on: start_growth(all_shown, num_turn_on_wait); break;
-    case num_turn_on_wait: reel_wait(8); break;
+    case num_turn_on_wait: reel_wait(reel::grow); break;
 
     case num_disp_off:
         for (int i = 0; i < 3; ++i) {
@@ -263,19 +275,19 @@ void script_run() {
         complete();
         break;
 
-    case num_on: start_spin(all_shown, 1, num_on_wait); break;
-    case num_on_wait: reel_wait(1); break;
+    case num_on: start_spin(all_shown, reel::spin, num_on_wait); break;
+    case num_on_wait: reel_wait(reel::spin); break;
 
     case disp_off1:
         pic_layer1.pic1_disp_f = 0;
         complete();
         break;
 
-    case num_on2: start_spin(left_only, 1, num_on2_wait); break;
-    case num_on2_wait: reel_wait(1); break;
+    case num_on2: start_spin(left_only, reel::spin, num_on2_wait); break;
+    case num_on2_wait: reel_wait(reel::spin); break;
 
-    case num_on3: start_spin(left_only, 10, num_on3_wait); break;
-    case num_on3_wait: reel_wait(10); break;
+    case num_on3: start_spin(left_only, reel::left_right_spin, num_on3_wait); break;
+    case num_on3_wait: reel_wait(reel::left_right_spin); break;
 
     case num_disp_on:
         for (int i = 0; i < 3; ++i) {
@@ -287,10 +299,10 @@ void script_run() {
         break;
 
     case num_on4:
-        set_reels(all_shown, 1, 480, 1);
+        set_reels({.shown = all_shown, .scroll = reel::scroll_in, .mode = reel::spin});
         st.script_shinkou = num_on4_wait;
         break;
-    case num_on4_wait: reel_wait(1); break;
+    case num_on4_wait: reel_wait(reel::spin); break;
 
     case play_rand: {
         drop_script_sound();
@@ -303,7 +315,7 @@ void script_run() {
     case play_rand_start: start_script_sound(51); break;
 
     case num_turn_on2: start_growth(left_and_right, num_turn_on2_wait); break;
-    case num_turn_on2_wait: reel_wait(8); break;
+    case num_turn_on2_wait: reel_wait(reel::grow); break;
 
     case yaku_on:
         yaku_anime.yaku_state = 1;
@@ -320,10 +332,10 @@ void script_run() {
         break;
 
     case num_turn_on3:
-        set_reels(all_shown, 1, 0, 8);
+        set_reels({.shown = all_shown, .scroll = reel::size_none, .mode = reel::grow});
         st.script_shinkou = num_turn_on3_wait;
         break;
-    case num_turn_on3_wait: reel_wait(8); break;
+    case num_turn_on3_wait: reel_wait(reel::grow); break;
 
     case play_movie:
         switch_on_background_loading(52);

@@ -17,3 +17,7 @@ struct script_state_t {
     int32_t script_sound_f;   // 1 from the first sound command of a performance to its end
 };
 extern script_state_t script_state;
+
+// The game start's values: the interpreter idle and the music free to play. script_type_num is left to
+// the script loading that follows, which leaves it at 6.
+void interpreter_start_values();

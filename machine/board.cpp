@@ -183,7 +183,6 @@ int draw_position(float v) {
     int32_t p = board_pixel(v);
     return p > limit ? limit : (p < -limit ? -limit : p);
 }
-}  // namespace
 
 void draw_balls(int32_t state) {
     for (int i = 0; i < ball_slots; ++i) {
@@ -193,18 +192,27 @@ void draw_balls(int32_t state) {
     }
 }
 
-void draw_board_and_tray(int32_t board_canvas) {
+}  // namespace
+
+void draw_board_canvas_masked(int32_t board_canvas) {
     kit_set_use_mask(1);
     kit_draw_picture(0, 0, board_canvas, 1);
     kit_set_use_mask(0);
-    kit_draw_picture(0, 0, asset_pic.pic_base, 1);
+}
+
+void draw_board_face() { kit_draw_picture(0, 0, asset_pic.pic_base, 1); }
+
+void draw_tray_balls_masked() {
     kit_set_use_mask(1);
     draw_balls(2);
     kit_set_use_mask(0);
 }
 
-void draw_heso_and_frame() {
-    kit_draw_picture(board::heso_at.x, board::heso_at.y, asset_pic.pic_heso, 1);
+void draw_balls_in_play() { draw_balls(1); }
+
+void draw_start_pocket() { kit_draw_picture(board::heso_at.x, board::heso_at.y, asset_pic.pic_heso, 1); }
+
+void draw_lower_frame() {
     if (kit_draw_picture(board::lower_frame_at.x, board::lower_frame_at.y, asset_pic.pic_wakushita, 1) == -1)
         error_exit(65);
 }

@@ -64,16 +64,29 @@ void stage_save();
 // as coloured dots. Called by the game start into the board canvas and by the editor view every frame.
 void draw_nail();
 
-// Draws "ball001.png" for every ball slot whose state is `state` (1 in play, 2 in the tray), slots 0 to
-// 29 in order, with its top left 11 px up and left of the ball's truncated centre.
-void draw_balls(int32_t state);
+// The board's layers of the play display and the editor view, in the order in which they are drawn.
+// Only the two *_masked ones switch masking on, and they switch it off again before they return.
+// The balls are drawn slots 0 to 29 in order, each picture's top left 11 px up and left of the ball's
+// truncated centre.
 
-// The board behind the face and the face itself: the board canvas through the mask, "BASE008.png", then
-// the tray balls through the mask; masking is off afterwards.
-void draw_board_and_tray(int32_t board_canvas);
+// The board canvas at (0,0) through the mask, which keeps it out of the LCD opening: board_screen in
+// the play display, board_screen2 (the background without nails) in the editor view.
+void draw_board_canvas_masked(int32_t board_canvas);
 
-// The start pocket's picture and the lower frame, in that order; error 65 when the frame cannot be drawn.
-void draw_heso_and_frame();
+// The board face "BASE008.png" at (0,0).
+void draw_board_face();
+
+// "ball001.png" through the mask for every ball in the tray (ball_state 2).
+void draw_tray_balls_masked();
+
+// "ball001.png" for every ball in play (ball_state 1).
+void draw_balls_in_play();
+
+// The start pocket's picture "HESO001.png".
+void draw_start_pocket();
+
+// The lower frame "WAKUSHITA.png"; error 65 when it cannot be drawn.
+void draw_lower_frame();
 
 // A position in pixels, truncated toward zero the way every drawing and writing of a nail does. Values
 // beyond the int32 range are clamped and NaN gives 0, so no stored value makes the conversion undefined.

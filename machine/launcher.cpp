@@ -23,6 +23,21 @@ int free_slot() {
 
 }  // namespace
 
+void launcher_start_values() { hassha_state.hassha_f = 1; }
+
+void payout_start_values() {
+    haraidashi_state.haraidashi_total = 0;
+    haraidashi_state.haraidashi_count = 0;
+    haraidashi_state.haraidashi_x = 118.0f;
+}
+
+void launcher_start_timers(uint32_t clock) {
+    hassha_state.hassha_time = clock - 1000;
+    hassha_state.auto_kashidama_time = clock;
+}
+
+void payout_start_timer(uint32_t clock) { haraidashi_state.haraidashi_time = clock; }
+
 void ball_launch() {
     if (play_counters.mochidama <= 0) return;
     const uint32_t now = timeGetTime();

@@ -20,6 +20,17 @@ struct haraidashi_state_t {
 };
 extern haraidashi_state_t haraidashi_state;
 
+// The game start's values, written before its clock reading: hassha_f 1, so that automatic play draws
+// a strength in the first frame in which it is on (the strength itself is cleared earlier, with the
+// ball slots); nothing owed, none paid, the first payout ball at x 118.
+void launcher_start_values();
+void payout_start_values();
+
+// The game start's one clock reading: the launch a second back, so that the launcher's spacing does not
+// hold back a launch in the first frame; the last automatic lend and the last payout ball at the clock.
+void launcher_start_timers(uint32_t clock);
+void payout_start_timer(uint32_t clock);
+
 // Called once a frame by the frame loop, before ball_payout. Fires one held ball (mochidama - 1) into
 // the lowest free slot below 29 when balls are held, the strength is above 0 and 1000 ms (100 in fast
 // mode) have passed since the last launch; sets hassha_f and hassha_time and draws one rand value.

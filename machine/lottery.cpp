@@ -61,6 +61,15 @@ void draw_lamp(int x, int y, int rx, int ry, int hx, int hy, int32_t value, int3
 
 }  // namespace
 
+void reserve_queues_start_values() {
+    horyu_queue.horyu_num1 = 0;
+    dentyu_queue.dentyu_num1 = 0;
+    for (int i = 0; i < queue_size; ++i) {
+        horyu_queue.horyu_list[i] = 0;
+        dentyu_queue.dentyu_list[i] = 0;
+    }
+}
+
 void heso_chusen(int32_t kind) { chusen(kind, horyu_queue.horyu_num1, horyu_queue.horyu_list); }
 
 void dentyu_chusen(int32_t kind) { chusen(kind, dentyu_queue.dentyu_num1, dentyu_queue.dentyu_list); }

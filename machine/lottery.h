@@ -20,6 +20,10 @@ struct dentyu_queue_t {
 };
 extern dentyu_queue_t dentyu_queue;
 
+// The game start's values: both queues empty. horyu_num2 keeps the 0 of the process start, so that the
+// first spin rolls at the normal speed.
+void reserve_queues_start_values();
+
 // The start pocket's lottery. kind < 0: a ball entered, the result is drawn from one value of the
 // generator; kind 0, 1, 2: a forced miss, medium or big win, no value drawn. The result is appended to
 // horyu_queue and its se_horyu sound is played centred. On a full queue (4 entries) one value is drawn

@@ -94,8 +94,8 @@ void pockets_and_edges(int32_t i) {
         bx <= entry.x2 && by >= entry.y1 && by <= entry.y2) {
         attacker_state.attacker_count += 1;
         free_slot(i);
-        kit_set_sound_pan(0, asset_sound.se_game[1]);
-        kit_play_sound(asset_sound.se_game[1], 1, 1);
+        kit_set_sound_pan(0, asset_sound.se_game[se_game_slot::attacker_entry]);
+        kit_play_sound(asset_sound.se_game[se_game_slot::attacker_entry], 1, 1);
         haraidashi_state.haraidashi_total += 15;
         return;
     }

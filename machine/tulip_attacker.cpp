@@ -28,7 +28,20 @@ void draw_check_box(const board::Rect& r) {
 
 }  // namespace
 
-void draw_attacker_body() {
+void attacker_start_values() {
+    attacker_state.attacker_open = 0;
+    attacker_state.attacker_count = 0;
+}
+
+void tulip_start_values(uint32_t clock) {
+    dentyu_state.dentyu_open = 0;
+    dentyu_state.dentyu_count = 0;
+    dentyu_state.dentyu_step = 0;
+    dentyu_state.dentyu_time = clock;
+    dentyu_state.dentyu_step_time = clock;
+}
+
+void draw_attacker_behind_balls() {
     kit_draw_picture(board::attacker_at.x, board::attacker_at.y,
                      attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);
 }

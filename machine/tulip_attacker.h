@@ -21,6 +21,11 @@ struct dentyu_state_t {
 };
 extern dentyu_state_t dentyu_state;
 
+// The game start's values: the attacker closed and empty (written before the clock reading); the tulip
+// closed with no ticks left, its one-second tick and its last wing step at the start's clock.
+void attacker_start_values();
+void tulip_start_values(uint32_t clock);
+
 // Once per frame, after the background music step and before the keyboard step, in every display.
 // In the play display: while shooting right outside the rounds, a tick each 1000 ms counts the open
 // phase down, closing the tulip at 0 and reopening it for get_rand(2) + 1 ticks after one closed tick;
@@ -32,10 +37,10 @@ void dentyu_update();
 // its gate and its pocket's area. Called in the drawing step of the play display and the editor view.
 void draw_dentyu();
 
-// Draws the attacker's body at (610,790): "ATTACK001C.png" while it is open, else "ATTACK001A.png". Called
-// before the balls in play.
-void draw_attacker_body();
+// Draws the attacker at (610,790) under the balls in play: "ATTACK001C.png" while it is open, else
+// "ATTACK001A.png".
+void draw_attacker_behind_balls();
 
-// Draws the attacker's front piece at (610,790) while it is open; in the test views also the outline of
-// the span of its plates. Called after the balls in play in the play display, and in the editor view.
+// Draws the attacker's front piece at (610,790) over the balls in play while it is open; in the test views
+// also the outline of the span of its plates. Called in the play display and in the editor view.
 void draw_attacker();

@@ -12,3 +12,7 @@ struct panel_state_t {
     uint32_t round_blink_time;  // clock ms of the sign's last phase change
 };
 extern panel_state_t panel_state;
+
+// The game start's values, but for setsumei_step, which the start sets with its first clears: the
+// history table hidden and the shoot-right sign dark, its phase timed from the start's clock.
+void panels_start_values(uint32_t clock);

@@ -109,9 +109,9 @@ void load_sounds() {
     s.se_horyu[0] = load_sound("data\\sound\\h0001.wav");
     s.se_horyu[1] = load_sound("data\\sound\\eye-shine1.mp3");
     s.se_horyu[2] = load_sound("data\\sound\\robot-startup1.mp3");
-    s.se_game[1] = load_sound("data\\sound\\decision3.wav");
-    s.se_game[2] = load_sound("data\\sound\\MIGIUCHI01.wav");
-    s.se_game[3] = load_sound("data\\sound\\HIDARINI01.wav");
+    s.se_game[se_game_slot::attacker_entry] = load_sound("data\\sound\\decision3.wav");
+    s.se_game[se_game_slot::shoot_right] = load_sound("data\\sound\\MIGIUCHI01.wav");
+    s.se_game[se_game_slot::back_to_left] = load_sound("data\\sound\\HIDARINI01.wav");
     if (kit_set_sound_data_type(3) != 0) error_exit(15);
     s.bgm_list[2] = load_sound("data\\bgm\\bgm_velmora_neorock31.mp3");
     s.bgm_list[3] = load_sound("data\\bgm\\song_tiskel_karenaihana.mp3");

@@ -100,18 +100,41 @@ void start_big_win(int32_t type, int32_t continue_in, int32_t step_error) {
     go(continue_in, 2);
 }
 
-// The misses carried out by the dispatch: performance type, then back to back_to (idle or the ST).
-void miss_state(int32_t type, int32_t back_to, int32_t back_step, int32_t step_error) {
+// A miss carried out by the dispatch: its performance, then the result it performed is cleared and the
+// flow goes back to where the result was taken.
+struct miss_path {
+    int32_t performance;  // script type
+    int32_t& clears;      // the result being performed
+    int32_t back_to, back_step;
+    int32_t step_error;
+};
+
+void miss_state(const miss_path& m) {
     switch (ds.direc_step) {
-    case 1: start_performance(type); break;
+    case 1: start_performance(m.performance); break;
     case 2:
         if (!performance_ended()) break;
-        if (back_to == direc::idle) ds.atari_result = 0;
-        else ds.st_result = 0;
-        go(back_to, back_step);
+        m.clears = 0;
+        go(m.back_to, m.back_step);
         break;
-    default: error_exit(step_error);
+    default: error_exit(m.step_error);
     }
+}
+
+void miss() {
+    miss_state({.performance = script_miss,
+                .clears = ds.atari_result,
+                .back_to = direc::idle,
+                .back_step = 0,
+                .step_error = 22});
+}
+
+void st_miss() {
+    miss_state({.performance = script_st_miss,
+                .clears = ds.st_result,
+                .back_to = direc::st,
+                .back_step = 1,
+                .step_error = 29});
 }
 
 // The ST end drain: every tulip entry left is taken and counted now; the first win among them is
@@ -265,7 +288,7 @@ void direc_migiuchi() {
     switch (ds.direc_step) {
     case 1:
         hide_reels();
-        play_game_sound(2);
+        play_game_sound(se_game_slot::shoot_right);
         ds.direc_time = timeGetTime();
         ds.direc_step = 2;
         break;
@@ -287,7 +310,7 @@ void direc_hidari() {
         break;
     case 2:
         if (!waited(2000)) break;
-        play_game_sound(3);
+        play_game_sound(se_game_slot::back_to_left);
         ds.direc_time = timeGetTime();
         ds.direc_step = 3;
         break;
@@ -316,13 +339,13 @@ void direc_st_atari() {
 void game_flow_step() {
     switch (ds.direc_mode) {
     case direc::idle: direc_taiki(); break;
-    case direc::miss: miss_state(script_miss, direc::idle, 0, 22); break;
+    case direc::miss: miss(); break;
     case direc::medium_win: direc_atari(); break;
     case direc::big_win: start_big_win(script_big, direc::medium_win, 25); break;
     case direc::rounds: direc_round(); break;
     case direc::st_start: direc_st_start(); break;
     case direc::st: direc_stmode(); break;
-    case direc::st_miss: miss_state(script_st_miss, direc::st, 1, 29); break;
+    case direc::st_miss: st_miss(); break;
     case direc::announcement: direc_migiuchi(); break;
     case direc::st_over: direc_hidari(); break;
     case direc::st_medium_win: direc_st_atari(); break;

@@ -42,82 +42,6 @@ void bake_board_canvases() {
     kit_set_draw_target(kit_back_buffer);
 }
 
-void set_start_values(uint32_t clock) {
-    hassha_state.hassha_f = 1;
-    hassha_state.hassha_time = clock - 1000;
-    hassha_state.auto_kashidama_time = clock;
-    haraidashi_state.haraidashi_total = 0;
-    haraidashi_state.haraidashi_count = 0;
-    haraidashi_state.haraidashi_x = 118.0f;
-    haraidashi_state.haraidashi_time = clock;
-    horyu_queue.horyu_num1 = 0;
-    dentyu_queue.dentyu_num1 = 0;
-    for (int i = 0; i < 4; ++i) {
-        horyu_queue.horyu_list[i] = 0;
-        dentyu_queue.dentyu_list[i] = 0;
-    }
-    attacker_state.attacker_open = 0;
-    attacker_state.attacker_count = 0;
-    direc_state.direc_mode = direc::idle;
-    direc_state.direc_step = 0;
-    direc_state.atari_result = 0;
-    direc_state.st_result = 0;
-    direc_state.migiuchi_flag = 0;
-    direc_state.round_max = 0;
-    direc_state.round_num = 0;
-    direc_state.stmode_count = 0;
-    play_counters = {};
-    for (int i = 0; i < rireki_rows; ++i) {
-        rireki_table.rireki_renchan[i] = -1;
-        rireki_table.rireki_hatsuatari[i] = 0;
-        rireki_table.rireki_toshigaku[i] = 0;
-        rireki_table.rireki_mochidama[i] = 0;
-    }
-    dentyu_state.dentyu_open = 0;
-    dentyu_state.dentyu_count = 0;
-    dentyu_state.dentyu_step = 0;
-    dentyu_state.dentyu_time = clock;
-    dentyu_state.dentyu_step_time = clock;
-    panel_state.rireki_disp_f = 0;
-    panel_state.round_blink = 0;
-    panel_state.round_blink_time = clock;
-    bgm_state.bgm_now = -1;
-    bgm_state.bgm_want = -1;
-    bgm_state.bgm_round = -1;
-    script_state.script_shinkou = 0;
-    script_state.script_sound_f = 0;
-    for (int i = 0; i < 3; ++i) {
-        num_reel.num_mokuhyo[i] = 7;
-        num_reel.num_now[i] = 7;
-        num_reel.num_old[i] = 7;
-        num_reel.num_scroll[i] = 0;
-        num_reel.num_loop[i] = 1;
-        num_reel.num_disp_f[i] = 1;
-        num_reel.num_kaiten_f[i] = 0;
-    }
-    num_reel.num_time = clock;
-    pic_layer1.pic1_disp_f = 0;
-    pic_layer1.pic1_mode = 0;
-    pic_layer1.pic1_w = 0;
-    pic_layer1.pic1_h = 0;
-    pic_layer1.pic1_x = 0;
-    pic_layer1.pic1_dir = 0;
-    pic_layer1.pic1_time = clock;
-    pic_layer2.pic2_disp_f = 0;
-    pic_layer2.pic2_mode = 0;
-    pic_layer2.pic2_x = 0;
-    pic_layer2.pic2_time = clock;
-    movie_layer.movie_disp_f = 0;
-    ekisyo_back.back_x = 0;
-    ekisyo_back.back_dir = 1;
-    ekisyo_back.back_time = clock;
-    yaku_anime.yaku_state = 0;
-    yaku_anime.yaku_x = 510;
-    yaku_anime.yaku_y = 90;
-    yaku_anime.yaku_time = clock;
-    input_state.button_f = 0;
-}
-
 }  // namespace
 
 void draw_play_display() {
@@ -125,13 +49,16 @@ void draw_play_display() {
     draw_num();
     draw_round();
     yaku_update();
-    draw_board_and_tray(asset_canvas.board_screen);
+    draw_board_canvas_masked(asset_canvas.board_screen);
+    draw_board_face();
+    draw_tray_balls_masked();
     draw_handle();
     draw_horyu_lamp();
-    draw_attacker_body();
-    draw_balls(1);
+    draw_attacker_behind_balls();
+    draw_balls_in_play();
     draw_dentyu();
-    draw_heso_and_frame();
+    draw_start_pocket();
+    draw_lower_frame();
     draw_attacker();
     draw_kashidama();
     draw_counter();
@@ -180,10 +107,31 @@ void game_start() {
     stage_load();
     bake_board_canvases();
 
+    launcher_start_values();
+    payout_start_values();
+    attacker_start_values();
+    game_flow_start_values();
+    play_counters_start_values();
+
+    // One clock reading for every timer of the start.
     const uint32_t clock = timeGetTime();
-    set_start_values(clock);
+    launcher_start_timers(clock);
+    payout_start_timer(clock);
+    // The generator is never seeded: this drop is all that varies its sequence from run to run.
     const uint32_t drops = clock % 100 + 1;
     for (uint32_t i = 0; i < drops; ++i) sys::rand();
+
+    // The game flow and the attacker have theirs from before the clock.
+    reels_start_values(clock);
+    history_start_values();
+    reserve_queues_start_values();
+    gimmick_start_values(clock);
+    interpreter_start_values();
+    lcd_layers_start_values(clock);
+    tulip_start_values(clock);
+    bgm_start_values();
+    panels_start_values(clock);
+    input_start_values();
 
     game_settings.load_error_f = 0;
     for (int32_t t = 0; t <= 6; ++t) {

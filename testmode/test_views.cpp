@@ -75,17 +75,20 @@ void draw_editor_view() {
         draw_num();
         draw_round();
         yaku_update();
-        draw_board_and_tray(asset_canvas.board_screen2);
+        draw_board_canvas_masked(asset_canvas.board_screen2);
+        draw_board_face();
+        draw_tray_balls_masked();
     }
     draw_handle();
     draw_horyu_lamp();
-    draw_attacker_body();
+    draw_attacker_behind_balls();
     const board::Rect& heso = board::start_pocket;
     kit_draw_box(heso.x1, heso.y1, heso.x2, heso.y2, rgb(255, 255, 255), 0);
     kit_draw_box(heso.x1 + 1, heso.y1 + 1, heso.x2 - 1, heso.y2 - 1, rgb(0, 128, 0), 1);
-    draw_balls(1);
+    draw_balls_in_play();
     if (page0) draw_dentyu();
-    draw_heso_and_frame();
+    draw_start_pocket();
+    draw_lower_frame();
     draw_attacker();
     draw_kashidama();
     draw_counter();

@@ -52,7 +52,7 @@ protected:
     // A spin as NUM_ON starts it after one that stopped on d0: every reel shown and spinning from scroll
     // 480 on digit d0.
     static void start_spin(int d0, int32_t target_l, int32_t target_m, int32_t target_r, int32_t passes_l = 8,
-                           int32_t mode = 1) {
+                           reel::mode mode = reel::spin) {
         for (int i = 0; i < 3; ++i) {
             num_reel.num_now[i] = d0;
             num_reel.num_old[i] = d0 == 1 ? 9 : d0 - 1;  // as the spin that stopped on d0 left it
@@ -72,7 +72,7 @@ protected:
         int left = 0, right = 0, middle = 0, mode_changed = 0;
     };
     // Calls num_update until the mode changes (at most limit calls); the call in which each reel stopped.
-    static Stops run_spin(int32_t mode, int limit = 2000) {
+    static Stops run_spin(reel::mode mode, int limit = 2000) {
         Stops s;
         for (int call = 1; call <= limit; ++call) {
             num_update();
@@ -171,12 +171,12 @@ TEST_F(Reels, ASpinStopsLeftRightMiddleAtTheFirstAlignmentsShowingTheTargets) {
         horyu_queue.horyu_num2 = c.horyu_num2;
         game_settings.fast_mode = c.fast;
         start_spin(c.d0, c.l, c.m, c.r, c.passes_l);
-        const Stops s = run_spin(1);
+        const Stops s = run_spin(reel::spin);
         EXPECT_EQ(s.left, alignment_call(c.k_left, c.speed)) << c.what;
         EXPECT_EQ(s.right, alignment_call(c.k_right, c.speed)) << c.what;
         EXPECT_EQ(s.middle, alignment_call(c.k_middle, c.speed)) << c.what;
         EXPECT_EQ(s.mode_changed, s.middle) << c.what;
-        EXPECT_EQ(num_reel.num_mode, 0) << c.what;
+        EXPECT_EQ(num_reel.num_mode, reel::at_rest) << c.what;
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(num_reel.num_now[i], num_reel.num_mokuhyo[i]) << c.what;
             EXPECT_EQ(num_reel.num_scroll[i], 0) << c.what;
@@ -190,7 +190,7 @@ TEST_F(Reels, ReelsAppearOneByOneAsTheOnesBeforeThemStop) {
     start_spin(1, 5, 7, 6);
     num_reel.num_disp_f[middle] = num_reel.num_disp_f[right] = 0;  // NUM_ON2 shows the left reel alone
     const int left_stop = alignment_call(14), right_stop = alignment_call(15);
-    for (int call = 1; num_reel.num_mode == 1; ++call) {
+    for (int call = 1; num_reel.num_mode == reel::spin; ++call) {
         num_update();
         ASSERT_EQ(num_reel.num_disp_f[left], 1) << call;
         ASSERT_EQ(num_reel.num_disp_f[right], call > left_stop ? 1 : 0) << call;
@@ -204,13 +204,13 @@ TEST_F(Reels, RollingAwayTakesTwentyFourCallsAndHidesTheReelsInTheLast) {
         num_reel.num_scroll[i] = 480;
         num_reel.num_disp_f[i] = num_reel.num_kaiten_f[i] = num_reel.num_loop[i] = 1;
     }
-    num_reel.num_mode = 4;
+    num_reel.num_mode = reel::roll_away;
     for (int call = 1; call <= 23; ++call) num_update();
-    EXPECT_EQ(num_reel.num_mode, 4);
+    EXPECT_EQ(num_reel.num_mode, reel::roll_away);
     EXPECT_EQ(num_reel.num_disp_f[left], 1);
     EXPECT_EQ(num_reel.num_scroll[left], 20);
     num_update();
-    EXPECT_EQ(num_reel.num_mode, 5);
+    EXPECT_EQ(num_reel.num_mode, reel::rolled_away);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(num_reel.num_disp_f[i], 0);
         EXPECT_EQ(num_reel.num_scroll[i], 0);
@@ -219,13 +219,13 @@ TEST_F(Reels, RollingAwayTakesTwentyFourCallsAndHidesTheReelsInTheLast) {
 }
 
 TEST_F(Reels, TheLeftAndRightSpinLeavesTheMiddleAloneAndEndsOneCallAfterTheRightStops) {
-    start_spin(2, 6, 3, 6, 8, 10);
+    start_spin(2, 6, 3, 6, 8, reel::left_right_spin);
     num_reel.num_disp_f[middle] = num_reel.num_disp_f[right] = 0;
-    const Stops s = run_spin(10);
+    const Stops s = run_spin(reel::left_right_spin);
     EXPECT_EQ(s.left, alignment_call(14));   // from 2: the first 6 from the 8th alignment on
     EXPECT_EQ(s.right, alignment_call(23));  // the next 6 after the left stopped
     EXPECT_EQ(s.mode_changed, s.right + 1);
-    EXPECT_EQ(num_reel.num_mode, 11);
+    EXPECT_EQ(num_reel.num_mode, reel::left_right_stopped);
     EXPECT_EQ(num_reel.num_disp_f[right], 1);
     EXPECT_EQ(num_reel.num_disp_f[middle], 0);
     EXPECT_EQ(num_reel.num_kaiten_f[middle], 1) << "never stop-tested";
@@ -237,16 +237,18 @@ TEST_F(Reels, TheLeftAndRightSpinLeavesTheMiddleAloneAndEndsOneCallAfterTheRight
 TEST_F(Reels, ZoomStepsComeAtMostEveryTwelveMilliseconds) {
     struct Case {
         const char* what;
-        int32_t mode, from, to, end_mode;
+        reel::mode mode;
+        int32_t from, to;
+        reel::mode end_mode;
         uint32_t ms_per_call;
         int32_t fast;
         int calls;
     };
     const Case cases[] = {
-        {"growth at 60 frames a second: 20 steps of 5", 8, 0, 100, 9, 17, 0, 20},
-        {"growth at 166 frames a second: every other call", 8, 0, 100, 9, 6, 0, 40},
-        {"shrink at exactly 12 ms a call", 6, 100, 0, 7, 12, 0, 20},
-        {"fast mode: two steps of 50", 6, 100, 0, 7, 17, 1, 2},
+        {"growth at 60 frames a second: 20 steps of 5", reel::grow, 0, 100, reel::grown, 17, 0, 20},
+        {"growth at 166 frames a second: every other call", reel::grow, 0, 100, reel::grown, 6, 0, 40},
+        {"shrink at exactly 12 ms a call", reel::shrink, 100, 0, reel::shrunk, 12, 0, 20},
+        {"fast mode: two steps of 50", reel::shrink, 100, 0, reel::shrunk, 17, 1, 2},
     };
     for (const Case& c : cases) {
         game_settings.fast_mode = c.fast;
@@ -314,7 +316,7 @@ protected:
 };
 
 TEST_F(ReelPixels, ScrollingDrawsTheCurrentDigitComingInAboveTheOutgoingOne) {
-    num_reel.num_mode = 1;
+    num_reel.num_mode = reel::spin;
     for (int i = 0; i < 3; ++i) num_reel.num_disp_f[i] = 0;
     num_reel.num_disp_f[left] = 1;
     num_reel.num_now[left] = 3;
@@ -338,12 +340,12 @@ TEST_F(ReelPixels, ScrollingDrawsTheCurrentDigitComingInAboveTheOutgoingOne) {
         {500, 300, background, "the hidden middle reel"},
     });
 
-    num_reel.num_mode = 4;  // rolling away: the outgoing digit alone
+    num_reel.num_mode = reel::roll_away;  // the outgoing digit alone
     draw();
     EXPECT_EQ(frame_pixel(300, 300), background);
     EXPECT_EQ(frame_pixel(300, 600), top_colour(2));
 
-    num_reel.num_mode = 0;
+    num_reel.num_mode = reel::at_rest;
     num_reel.num_disp_f[right] = 1;
     num_reel.num_now[right] = 6;
     num_reel.num_scroll[right] = 0;
@@ -358,7 +360,7 @@ TEST_F(ReelPixels, ScrollingDrawsTheCurrentDigitComingInAboveTheOutgoingOne) {
 }
 
 TEST_F(ReelPixels, ZoomingStretchesTheTargetDigitAboutTheReelsCentre) {
-    num_reel.num_mode = 8;
+    num_reel.num_mode = reel::grow;
     for (int i = 0; i < 3; ++i) {
         num_reel.num_disp_f[i] = 1;
         num_reel.num_now[i] = 1;
@@ -383,7 +385,7 @@ TEST_F(ReelPixels, ZoomingStretchesTheTargetDigitAboutTheReelsCentre) {
         {778, 300, background, "right of the right reel"},
     });
 
-    num_reel.num_mode = 6;
+    num_reel.num_mode = reel::shrink;
     for (int i = 0; i < 3; ++i) num_reel.num_scroll[i] = 100;
     draw();
     expect_pixels({

@@ -66,7 +66,7 @@ protected:
     // Performs block b of type t from the reels at rest on `digits` (right, middle, left); the frames
     // from the one that starts it to the one that sees it end, the block choice's included.
     static int perform(int32_t t, int32_t b, const int32_t (&digits)[3]) {
-        num_reel.num_mode = 0;
+        num_reel.num_mode = reel::at_rest;
         for (int i = 0; i < 3; ++i) {
             num_reel.num_now[i] = num_reel.num_old[i] = num_reel.num_mokuhyo[i] = digits[i];
             num_reel.num_scroll[i] = 0;

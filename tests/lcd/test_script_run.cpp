@@ -433,19 +433,29 @@ TEST_F(Interpreter, ReelCommandsSetTheirFlagsAndTargetsAndHideTheReelsWhenTheyLe
     struct Case {
         const char* what;
         Cmd cmd;
-        int32_t mode_after;
+        reel::mode mode_after;
         int32_t shown_at_start[3];  // right, middle, left, once the command has set the reels up
         int32_t shown[3];           // after the command
         int32_t spinning[3];
     };
     const Case cases[] = {
-        {"NUM_ON2: left, then right, then middle shown", {code_num_on2, 1}, 0, {0, 0, 1}, {1, 1, 1}, {0, 0, 0}},
-        {"NUM_ON3: the middle stays hidden", {code_num_on3, 3}, 11, {0, 0, 1}, {1, 0, 1}, {0, 1, 0}},
-        {"NUM_OFF: hidden at the end", {code_num_off}, 5, {0, 1, 0}, {0, 0, 0}, {1, 1, 1}},
-        {"NUM_TURN_OFF: hidden at the end", {code_num_turn_off}, 7, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}},
-        {"NUM_TURN_ON2: the middle hidden", {code_num_turn_on2, 1}, 9, {1, 0, 1}, {1, 0, 1}, {1, 1, 1}},
-        {"NUM_DISP_OFF", {code_num_disp_off}, 0, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-        {"NUM_DISP_ON", {code_num_disp_on}, 0, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}},
+        {"NUM_ON2: left, then right, then middle shown",
+         {code_num_on2, 1},
+         reel::at_rest,
+         {0, 0, 1},
+         {1, 1, 1},
+         {0, 0, 0}},
+        {"NUM_ON3: the middle stays hidden",
+         {code_num_on3, 3},
+         reel::left_right_stopped,
+         {0, 0, 1},
+         {1, 0, 1},
+         {0, 1, 0}},
+        {"NUM_OFF: hidden at the end", {code_num_off}, reel::rolled_away, {0, 1, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"NUM_TURN_OFF: hidden at the end", {code_num_turn_off}, reel::shrunk, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}},
+        {"NUM_TURN_ON2: the middle hidden", {code_num_turn_on2, 1}, reel::grown, {1, 0, 1}, {1, 0, 1}, {1, 1, 1}},
+        {"NUM_DISP_OFF", {code_num_disp_off}, reel::at_rest, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+        {"NUM_DISP_ON", {code_num_disp_on}, reel::at_rest, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         restart();
