@@ -1,12 +1,7 @@
-// pictures.h: what the board's silhouette must look like, pixel by pixel, and a reader of the BMP files
-// the screen picture writes, for the test mode's tests.
+// pictures.h: what the board's silhouette must look like, pixel by pixel, for the test mode's tests.
 #pragma once
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
 
 namespace testpics {
 
@@ -23,37 +18,6 @@ inline uint32_t silhouette(int x, int y) {
     if (in_disc(-6, 1040, 300)) c = 0xFFFFFF;
     if (in_box(53, 916, 183, 955)) c = 0x000000;
     return c;
-}
-
-// A 24-bit BMP file's pixels, top row first, 0x00RRGGBB; w and h 0 when the file is no such BMP.
-struct Bmp {
-    int w = 0, h = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * w + x]; }
-};
-
-inline Bmp read_bmp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Bmp out;
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return out;
-    auto u32 = [&b](size_t o) {
-        return uint32_t{b[o]} | uint32_t{b[o + 1]} << 8 | uint32_t{b[o + 2]} << 16 | uint32_t{b[o + 3]} << 24;
-    };
-    const int w = static_cast<int>(u32(18)), h = static_cast<int>(u32(22));
-    const uint32_t offset = u32(10);
-    if (b[28] != 24 || w <= 0 || h <= 0) return out;
-    const size_t row = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
-    if (b.size() < offset + row * static_cast<size_t>(h)) return out;
-    out.w = w;
-    out.h = h;
-    out.pixels.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* p = b.data() + offset + row * static_cast<size_t>(h - 1 - y);  // bottom-up
-        for (int x = 0; x < w; ++x, p += 3)
-            out.pixels[static_cast<size_t>(y) * w + x] = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
-    }
-    return out;
 }
 
 }  // namespace testpics

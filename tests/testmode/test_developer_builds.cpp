@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bmp.h"
 #include "tests/support/program_copy.h"
 #include "tests/support/scratch_dir.h"
 #include "pictures.h"
@@ -62,7 +63,7 @@ TEST_F(DeveloperBuild, F6InTheCheckViewSavesTheSilhouetteThePlayerSaw) {
             input),
         200)
         << read("err.txt");
-    const testpics::Bmp bmp = testpics::read_bmp(dir_ / "run/user_stage/sil.bmp");
+    const support::Bmp bmp = support::read_bmp(dir_ / "run/user_stage/sil.bmp");
     ASSERT_EQ(bmp.w, 1023) << "no picture of 1023x1023 saved";
     ASSERT_EQ(bmp.h, 1023);
     int wrong = 0;

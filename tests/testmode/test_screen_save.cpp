@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "platform/headless.h"
 #include "testmode/test_views.h"
+#include "tests/support/bmp.h"
 #include "pictures.h"
 #include "test_keys_fixture.h"
 
@@ -80,7 +81,7 @@ TEST_F(ScreenSave, F6InTheCheckViewSavesThePresentedSilhouetteThroughTheKitsDial
     EXPECT_GE(headless::clock_ms() - before, 2000u);
     EXPECT_TRUE(headless::last_frame() == message_frame("DATA SAVE OK"));
 
-    const testpics::Bmp bmp = testpics::read_bmp(dir_ / "user_stage/sil.bmp");
+    const support::Bmp bmp = support::read_bmp(dir_ / "user_stage/sil.bmp");
     ASSERT_EQ(bmp.w, 1023);
     ASSERT_EQ(bmp.h, 1023);
     int wrong = 0;

@@ -59,6 +59,29 @@ TEST_F(TestKeys, F2AndF3EnterTheirViewOrTurnItsPage) {
     EXPECT_EQ(view_now(), (View{1, 0, 2})) << "F2 and F3 together: F2 alone acts";
 }
 
+TEST_F(TestKeys, F6SavesTheScreenInTheFrameInWhichF3EntersOrTurnsTheCheckView) {
+    struct Case {
+        const char* what;
+        View from, after;
+    };
+    const Case cases[] = {
+        {"F3 from the editor view", {1, 1, 2}, {2, 0, 2}},
+        {"F3 from the play display", {0, 0, 1}, {2, 0, 1}},
+        {"F3 turning the check view's page", {2, 1, 2}, {2, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        game_settings.disp_mode = c.from.mode;
+        game_settings.disp_page = c.from.page;
+        game_settings.grid_mode = c.from.grid;
+        testkeys::shot_dialog = testkeys::Dialog{};
+        testkeys::save_dialog = testkeys::Dialog{};
+        press({kit_key::f3, kit_key::f6});
+        EXPECT_EQ(view_now(), c.after) << c.what;
+        EXPECT_EQ(testkeys::shot_dialog.calls, 1) << c.what << ": the screen is saved";
+        EXPECT_EQ(testkeys::save_dialog.calls, 0) << c.what << ": no stage is saved";
+    }
+}
+
 TEST_F(TestKeys, KSnapsThePointerToTheGrid) {
     struct Case {
         int grid, x, y;

@@ -10,6 +10,7 @@
 
 #include "common/asset_handles.h"
 #include "common/flow_records.h"
+#include "common/input_state.h"
 #include "common/settings.h"
 #include "lcd/gimmick.h"
 #include "lcd/lcd_pictures.h"
@@ -45,6 +46,9 @@ protected:
         headless::set_loads_end_by_flip(true);
         in_ = std::make_unique<support::InFolder>(dist);
         game_settings.test_mode = 1;
+        // The game start leaves the input alone: a key that an earlier test left down would act in the
+        // first pass, which a fresh process never sees.
+        input_state = {};
         load_assets();
         game_start();
     }

@@ -1,0 +1,91 @@
+// The play display composed: a busy frame compared, pixel for pixel, with the frame that its drawings
+// give when the test calls them itself in their order, from the same records at the same clock reading.
+#include <gtest/gtest.h>
+
+#include "common/asset_handles.h"
+#include "lcd/gimmick.h"
+#include "lcd/lcd_pictures.h"
+#include "lcd/reels.h"
+#include "machine/lottery.h"
+#include "machine/tulip_attacker.h"
+#include "panels/counters.h"
+#include "panels/history.h"
+#include "panels/panel_state.h"
+#include "panels/round_texts.h"
+#include "platform/kit.h"
+#include "shell/game_main.h"
+#include "tests/support/board_scene.h"
+#include "tests/support/headless_kit.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+class PlayComposition : public support::HeadlessKit {
+protected:
+    uint32_t clock_start() const override { return 300000; }
+    void SetUp() override {
+        support::HeadlessKit::SetUp();
+        scene::load_pictures();
+        scene::mask_lcd_window(dir_);
+        scene::set_records();
+    }
+    const scene::KeptRecords kept_;
+    const support::ScratchDir dir_{"composition"};
+};
+
+// The play display's drawings in their order; the pictures that it places itself at their places, with
+// the masking of the board canvas and the tray balls.
+void draw_rows() {
+    draw_ekisyo();
+    draw_num();
+    draw_round();
+    yaku_update();
+    kit_set_use_mask(1);
+    kit_draw_picture(0, 0, asset_canvas.board_screen, 1);
+    kit_set_use_mask(0);
+    kit_draw_picture(0, 0, asset_pic.pic_base, 1);
+    kit_set_use_mask(1);
+    scene::draw_ball_pictures(2);
+    kit_set_use_mask(0);
+    draw_handle();
+    draw_horyu_lamp();
+    kit_draw_picture(610, 790, attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);
+    scene::draw_ball_pictures(1);
+    draw_dentyu();
+    kit_draw_picture(464, 869, asset_pic.pic_heso, 1);
+    kit_draw_picture(401, 1001, asset_pic.pic_wakushita, 1);
+    draw_attacker();
+    draw_kashidama();
+    draw_counter();
+    draw_setsumei();
+    draw_data();
+}
+
+TEST_F(PlayComposition, TheFrameIsItsDrawingsInOrder) {
+    struct Case {
+        const char* what;
+        int32_t history, attacker_open;
+    };
+    const Case cases[] = {
+        {"history hidden, attacker open", 0, 1},
+        {"history hidden, attacker closed", 0, 0},
+        {"history shown over everything", 1, 1},
+    };
+    for (const Case& c : cases) {
+        panel_state.rireki_disp_f = c.history;
+        attacker_state.attacker_open = c.attacker_open;
+        const scene::DrawnRecords before;
+        // The play display does not clear the screen: both frames start from the same leftovers.
+        kit_set_background_color(0x20, 0x40, 0x60);
+        kit_clear_screen();
+        draw_play_display();
+        const scene::Frame got = scene::back_buffer(dir_);
+        before.restore();
+        kit_clear_screen();
+        draw_rows();
+        EXPECT_EQ(scene::differences(got, scene::back_buffer(dir_)), "") << c.what;
+        before.restore();
+    }
+}
+
+}  // namespace
