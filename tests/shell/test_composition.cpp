@@ -15,23 +15,10 @@
 #include "platform/kit.h"
 #include "shell/game_main.h"
 #include "tests/support/board_scene.h"
-#include "tests/support/headless_kit.h"
-#include "tests/support/scratch_dir.h"
 
 namespace {
 
-class PlayComposition : public support::HeadlessKit {
-protected:
-    uint32_t clock_start() const override { return 300000; }
-    void SetUp() override {
-        support::HeadlessKit::SetUp();
-        scene::load_pictures();
-        scene::mask_lcd_window(dir_);
-        scene::set_records();
-    }
-    const scene::KeptRecords kept_;
-    const support::ScratchDir dir_{"composition"};
-};
+using PlayComposition = scene::Composition;
 
 // The play display's drawings in their order; the pictures that it places itself at their places, with
 // the masking of the board canvas and the tray balls.
@@ -74,17 +61,8 @@ TEST_F(PlayComposition, TheFrameIsItsDrawingsInOrder) {
     for (const Case& c : cases) {
         panel_state.rireki_disp_f = c.history;
         attacker_state.attacker_open = c.attacker_open;
-        const scene::DrawnRecords before;
         // The play display does not clear the screen: both frames start from the same leftovers.
-        kit_set_background_color(0x20, 0x40, 0x60);
-        kit_clear_screen();
-        draw_play_display();
-        const scene::Frame got = scene::back_buffer(dir_);
-        before.restore();
-        kit_clear_screen();
-        draw_rows();
-        EXPECT_EQ(scene::differences(got, scene::back_buffer(dir_)), "") << c.what;
-        before.restore();
+        compare(c.what, draw_play_display, draw_rows);
     }
 }
 

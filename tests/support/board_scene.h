@@ -36,6 +36,7 @@
 #include "platform/kit.h"
 #include "platform/win32.h"
 #include "tests/support/bmp.h"
+#include "tests/support/headless_kit.h"
 #include "tests/support/scratch_dir.h"
 
 namespace scene {
@@ -366,5 +367,40 @@ inline std::string differences(const Frame& got, const Frame& want) {
     o << n << " pixels differ in (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << "):" << first.str();
     return o.str();
 }
+
+// A display in the busy moment on the headless kit at a fixed clock: the scene's pictures, the mask and
+// the records set up before each test, and every record put back after it.
+class Composition : public support::HeadlessKit {
+protected:
+    uint32_t clock_start() const override { return 300000; }
+    void SetUp() override {
+        support::HeadlessKit::SetUp();
+        load_pictures();
+        mask_lcd_window(dir_);
+        set_records();
+    }
+
+    // The frame drawn by draw() and by reference(), from the same records, each onto a screen that held
+    // another frame, with the background colour black as the frame loop sets it.
+    void compare(const std::string& what, void (*draw)(), void (*reference)()) const {
+        const DrawnRecords before;
+        const Frame got = drawn(draw);
+        before.restore();
+        EXPECT_EQ(differences(got, drawn(reference)), "") << what;
+        before.restore();
+    }
+
+private:
+    Frame drawn(void (*draw)()) const {
+        kit_set_background_color(0x20, 0x40, 0x60);
+        kit_clear_screen();
+        kit_set_background_color(0, 0, 0);
+        draw();
+        return back_buffer(dir_);
+    }
+
+    const KeptRecords kept_;
+    const support::ScratchDir dir_{"composition"};
+};
 
 }  // namespace scene

@@ -19,43 +19,16 @@
 #include "testmode/nail_editor.h"
 #include "testmode/test_views.h"
 #include "tests/support/board_scene.h"
-#include "tests/support/headless_kit.h"
-#include "tests/support/scratch_dir.h"
 
 namespace {
 
-class ViewComposition : public support::HeadlessKit {
+class ViewComposition : public scene::Composition {
 protected:
-    uint32_t clock_start() const override { return 300000; }
     void SetUp() override {
-        support::HeadlessKit::SetUp();
-        scene::load_pictures();
-        scene::mask_lcd_window(dir_);
-        scene::set_records();
+        scene::Composition::SetUp();
         game_settings.test_mode = 1;
         game_settings.grid_mode = 2;
     }
-
-    // The page drawn by draw() and by reference(), from the same records, onto a screen that held
-    // another frame; the frame loop sets the background colour black before either.
-    void compare(const char* what, void (*draw)(), void (*reference)()) const {
-        const scene::DrawnRecords before;
-        kit_set_background_color(0x20, 0x40, 0x60);
-        kit_clear_screen();
-        kit_set_background_color(0, 0, 0);
-        draw();
-        const scene::Frame got = scene::back_buffer(dir_);
-        before.restore();
-        kit_set_background_color(0x20, 0x40, 0x60);
-        kit_clear_screen();
-        kit_set_background_color(0, 0, 0);
-        reference();
-        EXPECT_EQ(scene::differences(got, scene::back_buffer(dir_)), "") << what;
-        before.restore();
-    }
-
-    const scene::KeptRecords kept_;
-    const support::ScratchDir dir_{"view_composition"};
 };
 
 uint32_t rgb(int r, int g, int b) { return kit_get_color(r, g, b); }
@@ -149,7 +122,7 @@ TEST_F(ViewComposition, EachCheckPageIsItsDrawingsInOrder) {
     panel_state.rireki_disp_f = 1;  // the history table belongs to the editor view alone
     for (int32_t page : {0, 1, 2}) {
         game_settings.disp_page = page;
-        compare(("page " + std::to_string(page)).c_str(), draw_check_view, draw_check_rows);
+        compare("page " + std::to_string(page), draw_check_view, draw_check_rows);
     }
 }
 
