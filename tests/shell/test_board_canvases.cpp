@@ -18,6 +18,7 @@
 #include "platform/kit.h"
 #include "shell/assets.h"
 #include "shell/game_main.h"
+#include "tests/support/frames.h"
 #include "tests/support/headless_kit.h"
 #include "tests/support/program_copy.h"
 #include "tests/support/scratch_dir.h"
@@ -99,18 +100,6 @@ protected:
                 kit_draw_picture(static_cast<int>(n.x) - 4, static_cast<int>(n.y) - 4, asset_pic.pic_nail, 1);
         });
     }
-    // "(x,y)" of the first pixel where the two frames differ, and how many do; "" when none.
-    static std::string first_difference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want) {
-        if (got.size() != want.size()) return "the frames differ in size";
-        size_t first = got.size(), count = 0;
-        for (size_t i = 0; i < got.size(); ++i)
-            if (got[i] != want[i]) {
-                if (count++ == 0) first = i;
-            }
-        if (count == 0) return "";
-        return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first % 1024) + "," +
-               std::to_string(first / 1024) + ")";
-    }
 
     support::ScratchDir dir_{"board_canvases"};
     std::unique_ptr<support::InFolder> in_;
@@ -125,8 +114,8 @@ TEST_P(BoardCanvases, ThePlayBoardHoldsTheNormalNailsAndTheEditorsBoardTheBackgr
         const size_t centre = static_cast<size_t>(n.y) * 1024 + static_cast<size_t>(n.x);
         EXPECT_NE(with_nails[centre], background[centre]) << "the nail at " << n.x << "," << n.y << " is not seen";
     }
-    EXPECT_EQ(first_difference(canvas(asset_canvas.board_screen), with_nails), "") << "board_screen";
-    EXPECT_EQ(first_difference(canvas(asset_canvas.board_screen2), background), "") << "board_screen2";
+    EXPECT_EQ(support::differences(canvas(asset_canvas.board_screen), with_nails), "") << "board_screen";
+    EXPECT_EQ(support::differences(canvas(asset_canvas.board_screen2), background), "") << "board_screen2";
     EXPECT_EQ(nail_table.nail_disp_num, static_cast<int32_t>(c.baked.size())) << "the bake counts what it drew";
 }
 

@@ -11,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +34,7 @@
 #include "platform/kit.h"
 #include "platform/win32.h"
 #include "tests/support/bmp.h"
+#include "tests/support/frames.h"
 #include "tests/support/headless_kit.h"
 #include "tests/support/scratch_dir.h"
 
@@ -345,29 +344,6 @@ inline Frame back_buffer(const support::ScratchDir& dir) {
     return std::move(b.pixels);
 }
 
-// Empty when the frames agree, else how many pixels differ, their bounding box and the first few.
-inline std::string differences(const Frame& got, const Frame& want) {
-    if (got.size() != want.size()) return "frames of different sizes";
-    int n = 0, x1 = 1024, y1 = 1024, x2 = -1, y2 = -1;
-    std::ostringstream first;
-    for (int y = 0; y < 1024; ++y)
-        for (int x = 0; x < 1024; ++x) {
-            const size_t i = static_cast<size_t>(y) * 1024 + static_cast<size_t>(x);
-            if ((got[i] & 0xFFFFFF) == (want[i] & 0xFFFFFF)) continue;
-            if (++n <= 5)
-                first << " (" << x << "," << y << ") " << std::hex << (got[i] & 0xFFFFFF) << " not "
-                      << (want[i] & 0xFFFFFF) << std::dec;
-            x1 = std::min(x1, x);
-            y1 = std::min(y1, y);
-            x2 = std::max(x2, x);
-            y2 = std::max(y2, y);
-        }
-    if (n == 0) return "";
-    std::ostringstream o;
-    o << n << " pixels differ in (" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << "):" << first.str();
-    return o.str();
-}
-
 // A display in the busy moment on the headless kit at a fixed clock: the scene's pictures, the mask and
 // the records set up before each test, and every record put back after it.
 class Composition : public support::HeadlessKit {
@@ -386,7 +362,7 @@ protected:
         const DrawnRecords before;
         const Frame got = drawn(draw);
         before.restore();
-        EXPECT_EQ(differences(got, drawn(reference)), "") << what;
+        EXPECT_EQ(support::differences(got, drawn(reference)), "") << what;
         before.restore();
     }
 
