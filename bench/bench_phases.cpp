@@ -137,22 +137,15 @@ void misses_only(bool keep_one) {
     }
 }
 
-// The flow back to idle after a win, as the game start leaves it; only between performances.
+// The flow and the attacker back to their start values after a win, the chain and the start-pocket queue
+// emptied, the reels shown at rest; only between performances.
 void back_to_idle() {
     if (script_state.script_shinkou != 0) fail("back to idle while a performance runs");
-    direc_state_t& d = direc_state;
-    d.direc_mode = direc::idle;
-    d.direc_step = 0;
-    d.atari_result = 0;
-    d.st_result = 0;
-    d.migiuchi_flag = 0;
-    d.round_max = 0;
-    d.round_num = 0;
+    game_flow_start_values();
+    attacker_start_values();
     play_counters.renchan = 0;
     horyu_queue.horyu_num1 = 0;
     for (int i = 0; i < 4; ++i) horyu_queue.horyu_list[i] = 0;
-    attacker_state.attacker_open = 0;
-    attacker_state.attacker_count = 0;
     for (int i = 0; i < 3; ++i) {
         num_reel.num_disp_f[i] = 1;
         num_reel.num_kaiten_f[i] = 0;
