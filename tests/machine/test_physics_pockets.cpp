@@ -198,18 +198,18 @@ TEST_F(PhysicsPockets, AttackerEntryPlaysItsSound) {
     const support::ScratchDir dir("physics_entry");
     const std::string wav = dir / "entry.wav";
     ASSERT_TRUE(support::write_wav(wav, 1000, 22050, 0));  // silent, a second long
-    asset_sound.se_game[1] = kit_load_sound(wav.c_str(), 3);
-    ASSERT_GE(asset_sound.se_game[1], 0);
-    ASSERT_EQ(kit_is_sound_playing(asset_sound.se_game[1]), 0);
+    const int32_t entry = asset_sound.se_game[se_game_slot::attacker_entry] = kit_load_sound(wav.c_str(), 3);
+    ASSERT_GE(entry, 0);
+    ASSERT_EQ(kit_is_sound_playing(entry), 0);
 
     attacker_state.attacker_open = 1;
     put_ball(0, 1, 600.0f, 835.0f, 0.0f, 0.05f);  // beside the pocket: no entry
     ball_move();
-    EXPECT_EQ(kit_is_sound_playing(asset_sound.se_game[1]), 0);
+    EXPECT_EQ(kit_is_sound_playing(entry), 0);
     put_ball(0, 1, 700.0f, 835.0f, 0.0f, 0.05f);
     ball_move();
     EXPECT_EQ(attacker_state.attacker_count, 1);
-    EXPECT_EQ(kit_is_sound_playing(asset_sound.se_game[1]), 1);
+    EXPECT_EQ(kit_is_sound_playing(entry), 1);
 }
 
 }  // namespace

@@ -898,10 +898,12 @@ TEST_F(GameFlow, TheAnnouncementAndTheStOverPlayTheirSoundsOnceCentredFromTheSta
     support::ScratchDir dir("game_flow_sounds");
     ASSERT_TRUE(support::write_wav(dir / "right.wav", 3000));
     ASSERT_TRUE(support::write_wav(dir / "left.wav", 3000));
-    asset_sound.se_game[2] = kit_load_sound((dir / "right.wav").c_str(), 1);
-    asset_sound.se_game[3] = kit_load_sound((dir / "left.wav").c_str(), 1);
-    ASSERT_GT(asset_sound.se_game[2], 0);
-    ASSERT_GT(asset_sound.se_game[3], 0);
+    int32_t& right = asset_sound.se_game[se_game_slot::shoot_right];
+    int32_t& left = asset_sound.se_game[se_game_slot::back_to_left];
+    right = kit_load_sound((dir / "right.wav").c_str(), 1);
+    left = kit_load_sound((dir / "left.wav").c_str(), 1);
+    ASSERT_GT(right, 0);
+    ASSERT_GT(left, 0);
     // Off-centre and 2000 ms into a play when the flow plays it: only a play from the top, centred,
     // lasts the sound's 3000 ms again and gives the same samples on both sides.
     auto half_played_off_centre = [](int slot) {
@@ -928,24 +930,24 @@ TEST_F(GameFlow, TheAnnouncementAndTheStOverPlayTheirSoundsOnceCentredFromTheSta
         EXPECT_EQ(kit_is_sound_playing(h), 0) << what << ": played in a loop";
     };
 
-    half_played_off_centre(2);
+    half_played_off_centre(se_game_slot::shoot_right);
     World w = base();
     at(w, direc::announcement, 1);
     w.put();
     game_flow_step();
-    played_once_centred_from_the_start(2, "shoot right");
-    EXPECT_EQ(kit_is_sound_playing(asset_sound.se_game[3]), 0);
+    played_once_centred_from_the_start(se_game_slot::shoot_right, "shoot right");
+    EXPECT_EQ(kit_is_sound_playing(left), 0);
 
     w = base();
     at(w, direc::st_over, 1);
     w.put();
     game_flow_step();
-    EXPECT_EQ(kit_is_sound_playing(asset_sound.se_game[3]), 0) << "not before the 2000 ms";
+    EXPECT_EQ(kit_is_sound_playing(left), 0) << "not before the 2000 ms";
     headless::advance_clock(2000);
-    half_played_off_centre(3);
+    half_played_off_centre(se_game_slot::back_to_left);
     game_flow_step();
     EXPECT_EQ(direc_state.direc_step, 3);
-    played_once_centred_from_the_start(3, "back to the left");
+    played_once_centred_from_the_start(se_game_slot::back_to_left, "back to the left");
 }
 
 using GameFlowDeathTest = GameFlow;
