@@ -40,6 +40,9 @@ uint32_t steps_from(uint32_t s, int n) {
     return s;
 }
 
+// The digit a reel shows before d as it rolls: the one that slides out when d comes in.
+int32_t digit_before(int32_t d) { return d == 1 ? 9 : d - 1; }
+
 class Reels : public support::HeadlessKit {
 protected:
     void SetUp() override {
@@ -55,7 +58,7 @@ protected:
                            reel::mode mode = reel::spin) {
         for (int i = 0; i < 3; ++i) {
             num_reel.num_now[i] = d0;
-            num_reel.num_old[i] = d0 == 1 ? 9 : d0 - 1;  // as the spin that stopped on d0 left it
+            num_reel.num_old[i] = digit_before(d0);  // as the spin that stopped on d0 left it
             num_reel.num_scroll[i] = 480;
             num_reel.num_disp_f[i] = 1;
             num_reel.num_kaiten_f[i] = 1;
@@ -180,8 +183,8 @@ TEST_F(Reels, ASpinStopsLeftRightMiddleAtTheFirstAlignmentsShowingTheTargets) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(num_reel.num_now[i], num_reel.num_mokuhyo[i]) << c.what;
             EXPECT_EQ(num_reel.num_scroll[i], 0) << c.what;
-            const int32_t before_target = num_reel.num_mokuhyo[i] == 1 ? 9 : num_reel.num_mokuhyo[i] - 1;
-            EXPECT_EQ(num_reel.num_old[i], before_target) << c.what << ": the digit that slid out, reel " << i;
+            EXPECT_EQ(num_reel.num_old[i], digit_before(num_reel.num_mokuhyo[i]))
+                << c.what << ": the digit that slid out, reel " << i;
         }
     }
 }
