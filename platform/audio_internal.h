@@ -5,7 +5,8 @@
 // Threads: mixer_render runs on the audio thread (SDL) or on the main thread (the headless clock). The
 // control functions below run on the main thread and only take the mixer's short control lock; file
 // reading of streamed voices happens in mixer_render outside that lock.
-// Depends on nothing outside the C++ library, so the benchmarks can use it.
+// Depends on nothing outside the C++ library, so the benchmarks can use it, and the game's tests, which
+// hear the mixer's output through tests/support/mixer_output.h: the kit offers no other way to read it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,5 @@
 // internal.h: the kit's own state, shared by the files of platform/ and by the kit's tests. Nothing
-// outside platform/ and tests/ includes it; the game's tests use it only to hear the mixer's output,
-// which the kit offers no other way to read.
+// outside platform/ and tests/platform includes it.
 #pragma once
 
 #include <cairo.h>

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,9 +25,9 @@
 #include "lcd/script_run.h"
 #include "lcd/script_state.h"
 #include "machine/lottery.h"
-#include "platform/internal.h"
 #include "platform/win32.h"
 #include "tests/support/headless_kit.h"
+#include "tests/support/mixer_output.h"
 #include "tests/support/rand_state.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wav.h"
@@ -175,13 +174,7 @@ int alignment_call(int k) { return 24 + 25 * (k - 1); }
 constexpr float wav_peak = 3000.0f / 32768.0f, volume_178 = 0.4071f;
 
 // The highest level in the mixer's next 10 ms of output.
-float mixed_peak() {
-    std::vector<float> out(2 * 480);
-    kit_internal::mixer_render(out.data(), 480);
-    float peak = 0.0f;
-    for (float v : out) peak = std::fmax(peak, std::fabs(v));
-    return peak;
-}
+float mixed_peak() { return support::peak(support::mixer_output(480)); }
 
 TEST_F(Interpreter, BlocksAreChosenByCumulativeWeightsFromOneDraw) {
     struct Case {

@@ -17,6 +17,7 @@
 #include "platform/internal.h"
 #include "platform/kit.h"
 #include "tests/support/headless_kit.h"
+#include "tests/support/mixer_output.h"
 #include "tests/support/scratch_dir.h"
 
 namespace sound_test {
@@ -42,11 +43,7 @@ protected:
     }
 
     // The next frames of the mixer, stereo interleaved. The virtual clock does not move.
-    static std::vector<float> render(int frames) {
-        std::vector<float> out(2 * static_cast<size_t>(frames));
-        kit_internal::mixer_render(out.data(), frames);
-        return out;
-    }
+    static std::vector<float> render(int frames) { return support::mixer_output(frames); }
 
     // Waits (in real time, bounded) until the handle no longer reports loading.
     static int wait_loaded(int handle) {
@@ -69,10 +66,6 @@ inline float mean(const std::vector<float>& v, int channel) {
     return n ? static_cast<float>(s / static_cast<double>(n)) : 0.0f;
 }
 
-inline float peak(const std::vector<float>& v) {
-    float p = 0;
-    for (float x : v) p = std::max(p, std::fabs(x));
-    return p;
-}
+using support::peak;
 
 }  // namespace sound_test

@@ -9,12 +9,12 @@
 
 #include "lcd/script_state.h"
 #include "platform/headless.h"
-#include "platform/internal.h"
 #include "platform/kit.h"
 #include "shell/assets.h"
 #include "shell/bgm.h"
 #include "common/flow_records.h"
 #include "tests/support/headless_kit.h"
+#include "tests/support/mixer_output.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wav.h"
 
@@ -128,27 +128,20 @@ TEST_F(Bgm, APerformancesOwnSoundSilencesTheMusicUntilItEnds) {
 }
 
 TEST_F(Bgm, ASongSilencedByAPerformanceStartsAgainFromItsBeginning) {
-    // The mixer's next output frames, stereo interleaved; the song's tone makes each position differ.
-    auto render = [](int frames) {
-        std::vector<float> out(2 * static_cast<size_t>(frames));
-        kit_internal::mixer_render(out.data(), frames);
-        return out;
-    };
+    // The song's tone makes the mixer's output differ at each position in the song.
     frame(7);
     ASSERT_EQ(playing_slots(), Slots{2});
-    const std::vector<float> start = render(240);
-    float peak = 0.0f;
-    for (float v : start) peak = std::fmax(peak, std::fabs(v));
-    ASSERT_GT(peak, 0.01f) << "the song is silent in the mixer";
-    render(1000);  // about 26 ms into the song
+    const std::vector<float> start = support::mixer_output(240);
+    ASSERT_GT(support::peak(start), 0.01f) << "the song is silent in the mixer";
+    support::mixer_output(1000);  // about 26 ms into the song
     script_state.script_sound_f = 1;
     frame(8);
     ASSERT_EQ(playing_slots(), Slots{});
-    render(500);
+    support::mixer_output(500);
     script_state.script_sound_f = 0;  // the performance ended in this frame's flow step
     frame(7);
     ASSERT_EQ(playing_slots(), Slots{2});
-    EXPECT_EQ(render(240), start) << "the song went on from where it was silenced";
+    EXPECT_EQ(support::mixer_output(240), start) << "the song went on from where it was silenced";
 }
 
 TEST_F(Bgm, WithNothingPlayingASilencedFrameStopsNothing) {

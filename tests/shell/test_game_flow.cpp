@@ -3,7 +3,6 @@
 // sounds; and every fatal error of the flow from its impossible value.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -18,11 +17,11 @@
 #include "machine/lottery.h"
 #include "machine/tulip_attacker.h"
 #include "platform/headless.h"
-#include "platform/internal.h"
 #include "platform/kit.h"
 #include "platform/win32.h"
 #include "shell/game_flow.h"
 #include "tests/support/headless_kit.h"
+#include "tests/support/mixer_output.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wav.h"
 
@@ -914,15 +913,10 @@ TEST_F(GameFlow, TheAnnouncementAndTheStOverPlayTheirSoundsOnceCentredFromTheSta
     auto played_once_centred_from_the_start = [](int slot, const char* what) {
         const int h = asset_sound.se_game[slot];
         EXPECT_EQ(kit_is_sound_playing(h), 1) << what;
-        std::vector<float> out(2 * 480);
-        kit_internal::mixer_render(out.data(), 480);
-        float peak = 0.0f;
+        const std::vector<float> out = support::mixer_output(480);
         int off_centre = 0;
-        for (size_t i = 0; i < out.size(); i += 2) {
-            peak = std::fmax(peak, std::fabs(out[i]));
-            if (out[i] != out[i + 1]) ++off_centre;
-        }
-        EXPECT_GT(peak, 0.05f) << what << ": silent in the mixer";
+        for (size_t i = 0; i < out.size(); i += 2) off_centre += out[i] != out[i + 1];
+        EXPECT_GT(support::peak(out), 0.05f) << what << ": silent in the mixer";
         EXPECT_EQ(off_centre, 0) << what << ": frames louder on one side";
         headless::advance_clock(2500);
         EXPECT_EQ(kit_is_sound_playing(h), 1) << what << ": not played from its start";

@@ -14,6 +14,7 @@
 #include "platform/kit.h"
 #include "shell/assets.h"
 #include "tests/support/headless_kit.h"
+#include "tests/support/mixer_output.h"
 #include "tests/support/program_copy.h"
 #include "tests/support/scratch_dir.h"
 
@@ -38,8 +39,7 @@ protected:
     // The sum of |sample| of the mixer's first frames while the sound plays alone from its start.
     static double loudness(int32_t sound, int frames) {
         EXPECT_EQ(kit_play_sound(sound, 1, 1), 0) << sound;
-        std::vector<float> out(2 * static_cast<size_t>(frames));
-        kit_internal::mixer_render(out.data(), frames);
+        const std::vector<float> out = support::mixer_output(frames);
         kit_stop_sound(sound);
         double sum = 0.0;
         for (float v : out) sum += std::fabs(v);
