@@ -45,7 +45,7 @@ struct Reader {
     void blank() {
         while (at < s.size() && (s[at] == ' ' || s[at] == '\n' || s[at] == '\r' || s[at] == '\t')) ++at;
     }
-    bool step() {  // past a closing bracket
+    bool past_bracket() {
         ++at;
         return true;
     }
@@ -74,22 +74,12 @@ struct Reader {
             case 'n': out->push_back('\n'); break;
             case 't': out->push_back('\t'); break;
             case 'r': out->push_back('\r'); break;
-            case 'b': out->push_back('\b'); break;
-            case 'f': out->push_back('\f'); break;
-            case 'u': {
+            case 'u': {  // the harness writes \u00XX for a byte that is no UTF-8, and no other \u
                 if (at + 4 > s.size()) return fail("a cut \\u escape");
-                const unsigned long cp = std::strtoul(s.substr(at, 4).c_str(), nullptr, 16);
+                const unsigned long byte = std::strtoul(s.substr(at, 4).c_str(), nullptr, 16);
+                if (byte > 0xFF) return fail("a \\u escape beyond one byte");
+                out->push_back(static_cast<char>(byte));
                 at += 4;
-                if (cp < 0x100) {
-                    out->push_back(static_cast<char>(cp));
-                } else if (cp < 0x800) {
-                    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-                    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-                } else {
-                    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-                    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-                    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-                }
                 break;
             }
             default: out->push_back(e); break;
@@ -107,7 +97,7 @@ struct Reader {
             out->type = Json::Type::object;
             ++at;
             blank();
-            if (at < s.size() && s[at] == '}') return step();
+            if (at < s.size() && s[at] == '}') return past_bracket();
             for (;;) {
                 blank();
                 std::string key;
@@ -122,7 +112,7 @@ struct Reader {
                     ++at;
                     continue;
                 }
-                if (at < s.size() && s[at] == '}') return step();
+                if (at < s.size() && s[at] == '}') return past_bracket();
                 return fail("expected ',' or '}'");
             }
         }
@@ -130,7 +120,7 @@ struct Reader {
             out->type = Json::Type::array;
             ++at;
             blank();
-            if (at < s.size() && s[at] == ']') return step();
+            if (at < s.size() && s[at] == ']') return past_bracket();
             for (;;) {
                 out->items.emplace_back();
                 if (!value(&out->items.back())) return false;
@@ -139,7 +129,7 @@ struct Reader {
                     ++at;
                     continue;
                 }
-                if (at < s.size() && s[at] == ']') return step();
+                if (at < s.size() && s[at] == ']') return past_bracket();
                 return fail("expected ',' or ']'");
             }
         }
@@ -150,11 +140,6 @@ struct Reader {
         if (c == 'n') {
             out->type = Json::Type::null;
             return literal("null");
-        }
-        if (c == 't' || c == 'f') {
-            out->type = Json::Type::number;
-            out->number = c == 't' ? 1.0 : 0.0;
-            return literal(c == 't' ? "true" : "false");
         }
         const char* begin = s.c_str() + at;
         char* end = nullptr;
