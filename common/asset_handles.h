@@ -36,8 +36,8 @@ struct asset_yaku_t {
     int32_t yaku_p108, yaku_p106, yaku_p109;                 // middle pictures (304x100)
     int32_t yaku_screen2;                                    // canvas 304x100
     int32_t yaku_p102, yaku_p103;                            // side pieces (200x400)
-    // A canvas of 200x400 from start-up, never drawn; the gimmick overwrites it with the side piece it
-    // draws (yaku_p103, then yaku_p102), which it draws straight from its sheet.
+    // Until the gimmick's stage 2, a 200x400 canvas made at start-up that nothing draws; from then on the
+    // side piece that the gimmick draws (yaku_p103, then yaku_p102), which it draws from its own sheet.
     int32_t yaku_screen3;
 };
 extern asset_yaku_t asset_yaku;

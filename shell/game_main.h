@@ -5,9 +5,9 @@
 #include <cstdint>
 
 // The game start: clears, walls and gates, the default stage file, the canvases, the start values of
-// the launcher, payout, attacker and game flow, the clock for every timer, the random drop, the start
-// values of every other record (each from its owner's *_start_values) and the seven script files (exit
-// 100 after all seven when any is faulty). Called by game_main; exposed for tests.
+// the launcher, payout, attacker, game flow and counters, the clock for every timer, the random drop,
+// the start values of every other record (each from its owner's *_start_values) and the seven script
+// files (exit 100 after all seven when any is faulty). Called by game_main; exposed for tests.
 void game_start();
 
 // Automatic play: picks a strength of 40 to 50 after each launch (0 while the start-pocket queue is full,
