@@ -1,6 +1,8 @@
 // The game start and the frame loop: the order in which every part of the machine runs and draws.
 #include "shell/game_main.h"
 
+#include "common/bgm_state.h"
+#include "common/input_state.h"
 #include "lcd/gimmick.h"
 #include "lcd/lcd_pictures.h"
 #include "lcd/reels.h"
