@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "common/asset_handles.h"
@@ -234,94 +236,36 @@ inline void set_records() {
     input_state.mouse_y = 128;
 }
 
+// Copies of the records, taken when the object is made; restore() puts them back.
+template <auto&... records>
+class Copies {
+public:
+    void restore() const {
+        std::apply([](const auto&... copy) { ((records = copy), ...); }, copies_);
+    }
+
+private:
+    std::tuple<std::remove_reference_t<decltype(records)>...> copies_{records...};
+};
+
 // Every record that the scene writes, kept from the object's making and put back when it goes, so that
 // the busy moment never leaks into a later test.
-class KeptRecords {
+class KeptRecords : Copies<game_settings, ball_table, hassha_state, direc_state, horyu_queue, dentyu_queue,
+                           attacker_state, dentyu_state, play_counters, rireki_table, panel_state, bgm_state, num_reel,
+                           pic_layer1, pic_layer2, movie_layer, ekisyo_back, yaku_anime, script_state, wall_table,
+                           gate_table, nail_table, input_state, asset_pic, asset_yaku, asset_canvas> {
 public:
     KeptRecords() = default;
     KeptRecords(const KeptRecords&) = delete;
     KeptRecords& operator=(const KeptRecords&) = delete;
-    ~KeptRecords() {
-        game_settings = settings_;
-        ball_table = balls_;
-        hassha_state = launcher_;
-        direc_state = flow_;
-        horyu_queue = horyu_;
-        dentyu_queue = dentyu_;
-        attacker_state = attacker_;
-        dentyu_state = tulip_;
-        play_counters = counters_;
-        rireki_table = history_;
-        panel_state = panels_;
-        bgm_state = bgm_;
-        num_reel = reels_;
-        pic_layer1 = layer1_;
-        pic_layer2 = layer2_;
-        movie_layer = movie_;
-        ekisyo_back = back_;
-        yaku_anime = gimmick_;
-        script_state = script_;
-        wall_table = walls_;
-        gate_table = gates_;
-        nail_table = nails_;
-        input_state = input_;
-        asset_pic = pictures_;
-        asset_yaku = pieces_;
-        asset_canvas = canvases_;
-    }
-
-private:
-    game_settings_t settings_ = game_settings;
-    ball_table_t balls_ = ball_table;
-    hassha_state_t launcher_ = hassha_state;
-    direc_state_t flow_ = direc_state;
-    horyu_queue_t horyu_ = horyu_queue;
-    dentyu_queue_t dentyu_ = dentyu_queue;
-    attacker_state_t attacker_ = attacker_state;
-    dentyu_state_t tulip_ = dentyu_state;
-    play_counters_t counters_ = play_counters;
-    rireki_table_t history_ = rireki_table;
-    panel_state_t panels_ = panel_state;
-    bgm_state_t bgm_ = bgm_state;
-    num_reel_t reels_ = num_reel;
-    pic_layer1_t layer1_ = pic_layer1;
-    pic_layer2_t layer2_ = pic_layer2;
-    movie_layer_t movie_ = movie_layer;
-    ekisyo_back_t back_ = ekisyo_back;
-    yaku_anime_t gimmick_ = yaku_anime;
-    script_state_t script_ = script_state;
-    wall_table_t walls_ = wall_table;
-    gate_table_t gates_ = gate_table;
-    nail_table_t nails_ = nail_table;
-    input_state_t input_ = input_state;
-    asset_pic_t pictures_ = asset_pic;
-    asset_yaku_t pieces_ = asset_yaku;
-    asset_canvas_t canvases_ = asset_canvas;
+    ~KeptRecords() { restore(); }
 };
 
 // The records that drawing a display changes (the LCD's sweeps, the gimmick's timeline and fades, the
 // shoot-right sign, the count of nails shown), so that a reference is drawn from the state that the
 // display under test saw.
-struct DrawnRecords {
-    yaku_anime_t gimmick = yaku_anime;
-    pic_layer1_t layer1 = pic_layer1;
-    pic_layer2_t layer2 = pic_layer2;
-    movie_layer_t movie = movie_layer;
-    ekisyo_back_t back = ekisyo_back;
-    panel_state_t panels = panel_state;
-    num_reel_t reels = num_reel;
-    nail_table_t nails = nail_table;
-    void restore() const {
-        yaku_anime = gimmick;
-        pic_layer1 = layer1;
-        pic_layer2 = layer2;
-        movie_layer = movie;
-        ekisyo_back = back;
-        panel_state = panels;
-        num_reel = reels;
-        nail_table = nails;
-    }
-};
+using DrawnRecords =
+    Copies<yaku_anime, pic_layer1, pic_layer2, movie_layer, ekisyo_back, panel_state, num_reel, nail_table>;
 
 // Balls of one state as every display draws them: slots 0 to 29, 11 px up and left of the truncated
 // centre, with transparency.
