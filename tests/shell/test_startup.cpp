@@ -370,13 +370,11 @@ std::vector<StartField> start_values(const StartCase& c, const std::vector<doubl
     };
 }
 
-// The records of the table above whose other fields nothing has written: they hold the 0 of the process's
-// start (no ball, no performance, no picture or movie loaded, no mouse or key seen).
-const char* const records_zero_elsewhere[] = {
-    "hassha_state", "haraidashi_state", "wall_table",   "gate_table",   "ball_table",     "game_settings",
-    "panel_state",  "play_counters",    "rireki_table", "direc_state",  "attacker_state", "dentyu_state",
-    "horyu_queue",  "dentyu_queue",     "num_reel",     "script_state", "pic_layer1",     "pic_layer2",
-    "movie_layer",  "ekisyo_back",      "yaku_anime",   "bgm_state",    "input_state"};
+// The records of the table above whose other fields hold what the stage file and the start-up wrote
+// there (the nails' places, the start folder, checked on its own). The other fields of every other record
+// of the table hold the 0 of the process's start (no ball, no performance, no picture or movie loaded, no
+// mouse or key seen).
+const std::set<std::string> records_written_elsewhere = {"nail_table", "file_buffers"};
 
 // Why the value v is not the number want (every item of an array past head), or "".
 std::string number_fault(const support::Json& v, const std::vector<double>& head, double rest) {
@@ -465,11 +463,12 @@ TEST_P(StartValues, TheFirstPlayFrameShowsTheGameStartsValues) {
         }
     }
     EXPECT_NE(dump["asset_canvas"]["board_screen"].integer(), dump["asset_canvas"]["board_screen2"].integer());
-    for (const char* record : records_zero_elsewhere) {
+    for (const auto& [record, fields] : named) {
+        if (records_written_elsewhere.count(record)) continue;
         const support::Json& r = dump[record];
         ASSERT_EQ(r.type, support::Json::Type::object) << record << " is not in the dump";
         for (const auto& [field, v] : r.fields)
-            if (!named[record].count(field)) {
+            if (!fields.count(field)) {
                 EXPECT_EQ(nonzero(v), "") << record << "." << field;
             }
     }
