@@ -76,11 +76,6 @@ white_count() {
   convert "$shot[${w}x${h}+${x}+${y}]" -separate -evaluate-sequence Min -threshold 63% \
     -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
 }
-# Pixels of pure black in the rectangle W x H at X,Y of the last screenshot.
-black_count() {
-  convert "$shot" -crop "$3x$4+$1+$2" +repage -fill white +opaque '#000000' \
-    -format '%[fx:round((1-mean)*w*h)]' info: 2>/dev/null
-}
 # The lend instruction's first line at y 320; the handle instruction's lines at y 380 to 440 are absent.
 lend_instruction() {
   [ "$(white_count "$(scaled "380 20 342 320")")" -gt 20 ] && [ "$(white_count "$(scaled "390 80 342 380")")" -eq 0 ]
@@ -88,8 +83,8 @@ lend_instruction() {
 # Black bars left and right of the board, and the board's outer columns right beside them (its frame,
 # nowhere black for long) at x 350 and 1249: a board one pixel off, or one pixel too narrow or wide, fails.
 letterboxed() {
-  [ "$(black_count 0 0 350 900)" -eq $((350 * 900)) ] && [ "$(black_count 1250 0 350 900)" -eq $((350 * 900)) ] &&
-    [ "$(black_count 350 0 1 900)" -lt 450 ] && [ "$(black_count 1249 0 1 900)" -lt 450 ]
+  [ "$(count 0 0 350 900 '#000000')" -eq $((350 * 900)) ] && [ "$(count 1250 0 350 900 '#000000')" -eq $((350 * 900)) ] &&
+    [ "$(count 350 0 1 900 '#000000')" -lt 450 ] && [ "$(count 1249 0 1 900 '#000000')" -lt 450 ]
 }
 play_display_letterboxed() { [ "$(identify -format '%w %h' "$shot")" = "1600 900" ] && letterboxed && lend_instruction; }
 

@@ -141,10 +141,16 @@ take() {
   import -window "${1:-$window}" "$shot" 2>/dev/null || fail "cannot take a screenshot"
 }
 
-# Pixels of exactly the colour in the rectangle W x H at X,Y of the last screenshot.
+# count X Y W H COLOUR: pixels of exactly the colour in the rectangle W x H at X,Y of the last screenshot.
+# Every other colour is first painted black, so black itself is counted the other way round.
 count() {
-  convert "$shot" -crop "$3x$4+$1+$2" +repage -fill black +opaque "$5" -fill white -opaque "$5" \
-    -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+  if [ "$5" = '#000000' ]; then
+    convert "$shot" -crop "$3x$4+$1+$2" +repage -fill white +opaque '#000000' \
+      -format '%[fx:round((1-mean)*w*h)]' info: 2>/dev/null
+  else
+    convert "$shot" -crop "$3x$4+$1+$2" +repage -fill black +opaque "$5" -fill white -opaque "$5" \
+      -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+  fi
 }
 pixel() { convert "$shot" -format "%[hex:p{$1,$2}]" info: 2>/dev/null | cut -c1-6; }
 
