@@ -128,8 +128,17 @@ wait_until "500 yen invested and the handle instruction after the lend click" 30
 keep lent
 phase "lent: 500 yen, the handle instruction"
 
+# The first strength above 0 takes the instructions away, and the LCD shows the reels at rest on 7-7-7. They
+# are read in the first screenshot that shows strength 1: the balls launched from then on can reach the
+# start pocket and start a spin within seconds.
+rest777() { read_reels && [ "$r" = "left 7@0 middle 7@0 right 7@0" ]; }
+strength1_rest777() { same s1 "$strength_box" && rest777; }
 xdotool mousemove --window "$window" "$handle_x" "$stronger_y"
-for v in 1 2 3; do
+settle
+xdotool click 1
+wait_until "strength 1 after a click on the handle's upper part, and the reels at rest on 7-7-7" 30 strength1_rest777
+phase "reels: $r"
+for v in 2 3; do
   settle
   xdotool click 1
   wait_until "strength $v after a click on the handle's upper part" 30 same "s$v" "$strength_box"
@@ -142,11 +151,6 @@ xdotool mousemove --window "$window" "$handle_x" "$weaker_y" click 1
 wait_until "strength 6 after a click on the handle's lower part" 30 same s6 "$strength_box"
 keep strength
 phase "strength 1, 2, 3 by clicks, 7 by the wheel, 6 by a click below"
-
-# A strength above 0 has taken the instructions away: the LCD shows the reels at rest on 7-7-7.
-rest777() { read_reels && [ "$r" = "left 7@0 middle 7@0 right 7@0" ]; }
-wait_until "the reels at rest on 7-7-7" 30 rest777
-phase "reels: $r"
 
 settle
 xdotool mousemove --window "$window" "$handle_x" "$stronger_y" click 3
