@@ -166,7 +166,8 @@ phase "automatic play on"
 # incoming digit's rows from the scroll on at the top, the outgoing digit's first rows below it), and seen
 # again so at another place, so that it moved. Stopped: all three reels in full at scroll 0, the same in
 # three screenshots in a row (a spinning reel shows a digit in full for one frame in 25, and the same digit
-# again only 9 digits later).
+# again only 9 digits later). The search lasts 330 s of the game's own time, its frames counted as the
+# window presents them (19800 at 60 Hz), however slowly a loaded machine runs it.
 log="$work/reels.log"
 : >"$log"
 spin=""
@@ -175,8 +176,10 @@ last=""
 same_count=0
 held_seen=""
 declare -A moving=()
-limit=$((SECONDS + 330))
-while [ "$SECONDS" -lt "$limit" ]; do
+searched_from=$SECONDS
+"$probe" frames "$window" 19800 1800 >/dev/null &
+play_clock=$!
+while kill -0 "$play_clock" 2>/dev/null; do
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended during automatic play"
   take
   read_reels
@@ -203,7 +206,10 @@ while [ "$SECONDS" -lt "$limit" ]; do
   fi
   last=$r
 done
-[ -n "$spin" ] || fail "no spin seen in 330 s of automatic play ($(wc -l <"$log") screenshots; last: $last)"
+kill "$play_clock" 2>/dev/null
+wait "$play_clock" 2>/dev/null
+[ -n "$spin" ] ||
+  fail "no spin seen in 19800 frames of automatic play ($((SECONDS - searched_from)) s, $(wc -l <"$log") screenshots; last: $last)"
 [ -n "$stopped" ] || fail "the reels were not seen stopped after the spin $spin ($(tail -5 "$log" | tr '\n' ';'))"
 keep stopped
 phase "the reels stopped: $stopped ($(wc -l <"$log") screenshots)"
