@@ -14,3 +14,7 @@ zentora_program(KORU_001 1 0)
 zentora_program(KORU_001_window 0 0)
 zentora_program(KORU_001_test 0 1)
 zentora_program(KORU_001_quicktest 0 2)
+
+# What playing needs and nothing more: the four programs with the assets and content of their folder.
+# scripts/play.sh builds only this; the default target builds it with the tests and benchmarks.
+add_custom_target(zentora_dist DEPENDS KORU_001 KORU_001_window KORU_001_test KORU_001_quicktest)

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/backend.h"
@@ -33,14 +35,17 @@ using steady = std::chrono::steady_clock;
 
 class SdlBackend final : public Backend {
 public:
+    // A start that fails says why on stderr (the game's own console stays silent), so that whoever finds
+    // exit code 3 knows which display was missing or what refused the window.
     bool start() override {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            start_failed("SDL_Init");
+            return false;
+        }
         // Without a display SDL falls back to a window nobody can see; that is no start unless asked for.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        const bool invisible =
-            driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-        if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        if (invisible_driver(SDL_GetCurrentVideoDriver()) && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
             SDL_Quit();
+            no_display_found();
             return false;
         }
         if (!open_window()) {
@@ -259,7 +264,10 @@ private:
         }
         int pos = kit.windowed ? SDL_WINDOWPOS_CENTERED : 0;
         window_ = SDL_CreateWindow(kit.title.c_str(), pos, pos, ww, wh, flags);
-        if (!window_) return false;
+        if (!window_) {
+            start_failed("SDL_CreateWindow");
+            return false;
+        }
 
         // vsync paces only where the display really runs at 60 Hz; elsewhere our own clock does.
         SDL_DisplayMode mode;
@@ -272,9 +280,39 @@ private:
             use_vsync_ = false;
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
-        if (!renderer_) return false;
+        if (!renderer_) {
+            start_failed("SDL_CreateRenderer");
+            return false;
+        }
         make_texture(sw, sh);
+        if (!texture_) start_failed("SDL_CreateTexture");
         return texture_ != nullptr;
+    }
+
+    static void start_failed(const char* call) { std::fprintf(stderr, "kit_startup: %s: %s\n", call, SDL_GetError()); }
+
+    static bool invisible_driver(const char* name) {
+        return name != nullptr && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+    }
+
+    // SDL's fallback to an invisible driver hides why the real ones failed: each is asked once more on its
+    // own, for SDL's reason, and the display variables that it read are named with them.
+    static void no_display_found() {
+        std::string reasons;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const char* name = SDL_GetVideoDriver(i);
+            if (invisible_driver(name)) continue;
+            if (SDL_VideoInit(name) == 0) {
+                SDL_VideoQuit();
+                continue;
+            }
+            reasons += std::string(reasons.empty() ? "" : "; ") + SDL_GetError();
+        }
+        const char* x11 = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        std::fprintf(stderr, "kit_startup: no display to open (DISPLAY %s%s%s, WAYLAND_DISPLAY %s%s%s): %s\n",
+                     x11 ? "\"" : "", x11 ? x11 : "unset", x11 ? "\"" : "", wayland ? "\"" : "",
+                     wayland ? wayland : "unset", wayland ? "\"" : "", reasons.c_str());
     }
 
     void make_texture(int w, int h) {

@@ -7,7 +7,7 @@ pkgs=(
   libcairo2-dev libpango1.0-dev libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libsndfile1-dev libtheora-dev libogg-dev libvorbis-dev libyuv-dev
   googletest libgtest-dev libgmock-dev
-  xvfb xauth xdotool imagemagick libx11-dev
+  xvfb xauth xdotool imagemagick libx11-dev libxdamage-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -29,7 +29,7 @@
 #include "shell/input.h"
 #include "common/messages.h"
 #include "common/settings.h"
-#include "testmode/test_views.h"
+#include "testmode/views.h"
 
 namespace {
 

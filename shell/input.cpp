@@ -8,7 +8,7 @@
 #include "platform/kit.h"
 #include "common/flow_records.h"
 #include "common/settings.h"
-#include "testmode/test_keys.h"
+#include "testmode/keys.h"
 
 namespace {
 

@@ -25,12 +25,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 e2e_need Xvfb xdotool import convert compare identify
 build=$(cd "$build" && pwd)
-probe="$build/tests/e2e_probe"
 replay="$build/zentora-replay"
-if [ ! -x "$probe" ]; then
-  echo "play.sh: SKIP: $probe was not built (no X11 development files)"
-  exit 77
-fi
 dist=$(cd "$dist" && pwd)
 for f in "$dist/KORU_001_window" "$replay"; do
   if [ ! -x "$f" ]; then
@@ -112,18 +107,6 @@ colour_count() {
   read -r w h x y <<<"$2"
   count "$x" "$y" "$w" "$h" "$1"
 }
-# wait_until WHAT SECONDS CHECK...: a screenshot, then the check, until it holds or SECONDS have passed.
-wait_until() {
-  local what=$1 seconds=$2 limit=$((SECONDS + $2))
-  shift 2
-  while :; do
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended while waiting for $what"
-    take
-    "$@" && return 0
-    [ "$SECONDS" -ge "$limit" ] && fail "$what: not seen within $seconds s"
-    sleep 0.2
-  done
-}
 # The reels of the last screenshot, into r.
 read_reels() { r=$("$probe" reels "$shot" "$dist") || fail "e2e_probe could not read the reels"; }
 
@@ -138,29 +121,38 @@ keep start
 phase "play display shown"
 focus_window "$handle_x" "$stronger_y"
 
+settle
 xdotool mousemove --window "$window" "$lend_x" "$lend_y" click 1
 lent() { same lent "$yen_box" "$setsumei_box"; }
 wait_until "500 yen invested and the handle instruction after the lend click" 30 lent
 keep lent
 phase "lent: 500 yen, the handle instruction"
 
+# The first strength above 0 takes the instructions away, and the LCD shows the reels at rest on 7-7-7. They
+# are read in the first screenshot that shows strength 1: the balls launched from then on can reach the
+# start pocket and start a spin within seconds.
+rest777() { read_reels && [ "$r" = "left 7@0 middle 7@0 right 7@0" ]; }
+strength1_rest777() { same s1 "$strength_box" && rest777; }
 xdotool mousemove --window "$window" "$handle_x" "$stronger_y"
-for v in 1 2 3; do
+settle
+xdotool click 1
+wait_until "strength 1 after a click on the handle's upper part, and the reels at rest on 7-7-7" 30 strength1_rest777
+phase "reels: $r"
+for v in 2 3; do
+  settle
   xdotool click 1
   wait_until "strength $v after a click on the handle's upper part" 30 same "s$v" "$strength_box"
 done
+# Wheel notches add up in the kit whatever the frames, so the four need no wait between them.
 xdotool click --repeat 4 --delay 150 4
 wait_until "strength 7 after four wheel notches away from the user" 30 same s7 "$strength_box"
+settle
 xdotool mousemove --window "$window" "$handle_x" "$weaker_y" click 1
 wait_until "strength 6 after a click on the handle's lower part" 30 same s6 "$strength_box"
 keep strength
 phase "strength 1, 2, 3 by clicks, 7 by the wheel, 6 by a click below"
 
-# A strength above 0 has taken the instructions away: the LCD shows the reels at rest on 7-7-7.
-rest777() { read_reels && [ "$r" = "left 7@0 middle 7@0 right 7@0" ]; }
-wait_until "the reels at rest on 7-7-7" 30 rest777
-phase "reels: $r"
-
+settle
 xdotool mousemove --window "$window" "$handle_x" "$stronger_y" click 3
 auto_on() {
   same auto "$auto_label" && [ "$(colour_count '#FF0000' "$strength_box")" -gt 20 ] &&
@@ -174,7 +166,8 @@ phase "automatic play on"
 # incoming digit's rows from the scroll on at the top, the outgoing digit's first rows below it), and seen
 # again so at another place, so that it moved. Stopped: all three reels in full at scroll 0, the same in
 # three screenshots in a row (a spinning reel shows a digit in full for one frame in 25, and the same digit
-# again only 9 digits later).
+# again only 9 digits later). The search lasts 330 s of the game's own time, its frames counted as the
+# window presents them (19800 at 60 Hz), however slowly a loaded machine runs it.
 log="$work/reels.log"
 : >"$log"
 spin=""
@@ -183,8 +176,10 @@ last=""
 same_count=0
 held_seen=""
 declare -A moving=()
-limit=$((SECONDS + 330))
-while [ "$SECONDS" -lt "$limit" ]; do
+searched_from=$SECONDS
+"$probe" frames "$window" 19800 1800 >/dev/null &
+play_clock=$!
+while kill -0 "$play_clock" 2>/dev/null; do
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended during automatic play"
   take
   read_reels
@@ -211,7 +206,10 @@ while [ "$SECONDS" -lt "$limit" ]; do
   fi
   last=$r
 done
-[ -n "$spin" ] || fail "no spin seen in 330 s of automatic play ($(wc -l <"$log") screenshots; last: $last)"
+kill "$play_clock" 2>/dev/null
+wait "$play_clock" 2>/dev/null
+[ -n "$spin" ] ||
+  fail "no spin seen in 19800 frames of automatic play ($((SECONDS - searched_from)) s, $(wc -l <"$log") screenshots; last: $last)"
 [ -n "$stopped" ] || fail "the reels were not seen stopped after the spin $spin ($(tail -5 "$log" | tr '\n' ';'))"
 keep stopped
 phase "the reels stopped: $stopped ($(wc -l <"$log") screenshots)"
@@ -221,16 +219,17 @@ phase "the reels stopped: $stopped ($(wc -l <"$log") screenshots)"
 history_shown() { same history "$history_legend" "$history_frame" "${history_rows[@]}"; }
 history_gone() { differs history "$history_legend" && differs history "${history_rows[0]}"; }
 focus_window "$handle_x" "$stronger_y"
-xdotool key Return
+press Return
 wait_until "the history table after Enter" 30 history_shown
 keep history
-xdotool key F1
+press F1
+# F1 is read within two frames; the table must still be there for many frames after it.
 for _ in 1 2 3 4 5; do
-  sleep 0.3
+  frames 6 60 || fail "the window presented no frame for 60 s"
   take
   history_shown || fail "F1 hid the history table; only Enter toggles it"
 done
-xdotool key Return
+press Return
 wait_until "the board again after the second Enter" 30 history_gone
 keep history_hidden
 phase "history shown by Enter, kept by F1, hidden by Enter"
@@ -287,6 +286,7 @@ read -r yw yh yx yy <<<"$(scaled "$yen_box")"
 convert "$shot[${yw}x${yh}+${yx}+${yy}]" "$work/yen_before.png"
 wx=$(to_window_x "$lend_x") wy=$(to_window_y "$lend_y")
 focus_window "$wx" "$wy"
+settle
 xdotool mousemove --window "$window" "$wx" "$wy" click 1
 handle_instruction() {
   [ "$(white_count "$lines3_5")" -gt 100 ] &&

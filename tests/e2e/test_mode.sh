@@ -41,56 +41,69 @@ check_page1() { debug_shown && ! pointer_text_shown && [ "$(pixel 510 440)" = 00
 check_page2() { debug_shown && silhouette; }
 play_display() { ! pointer_text_shown && [ "$(pixel 63 303)" != 000000 ] && [ "$(pixel 510 440)" != FFFFFF ]; }
 
-# The title, the loading, then the editor view.
-for _ in $(seq 1 60); do
-  take
-  editor_page0 && break
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
-  sleep 0.5
-done
-editor_page0 || fail "the editor view never showed"
+# The save dialog, drawn over the game: its panel colour in the margin left of the file list.
+dialog_shown() { [ "$(count 98 300 10 400 '#242630')" -eq 4000 ]; }
+# The name field holds at least N characters: a white glyph in the N-th cell of 10 pixels (the face is
+# fixed-pitch), right of the two columns where the caret stands after N-1 of them.
+name_has() { [ "$(count $((250 + 10 * ($1 - 1))) 780 8 22 '#FFFFFF')" -gt 0 ]; }
+
+# The loading, the test-mode notice, then the editor view.
+wait_until "the editor view" 120 editor_page0
 keep editor_page0
 focus_window 127 128
-sleep 0.3
 
 press F2
-wait_for "the editor's page 1" editor_page1
+wait_until "the editor's page 1" 30 editor_page1
 keep editor_page1
 press F2
-wait_for "the editor's page 0 again" editor_page0
+wait_until "the editor's page 0 again" 30 editor_page0
 
 # K at (127,128) with the 10-pixel grid: a normal nail at (130,130), the last one saved.
+cp "$shot" "$work/before_k.bmp"
+nail_drawn() { ! "$probe" same "$shot" "$work/before_k.bmp" "9 9 126 126" >/dev/null; }
 press k
+wait_until "the nail that K adds at (130,130)" 30 nail_drawn
 press F6
-sleep 1
-xdotool type --delay 120 etest
+wait_until "the save dialog after F6" 30 dialog_shown
+keep save_dialog
+# One character at a time, each typed once the field shows the one before it.
+name=etest
+for i in $(seq 1 ${#name}); do
+  press "${name:i-1:1}"
+  wait_until "\"${name:0:i}\" in the dialog's name field" 30 name_has "$i"
+done
+keep save_dialog_named
 press Return
-saved="$work/dist/user_stage/etest.bdl"
-for _ in $(seq 1 50); do
-  [ -s "$saved" ] && break
+saved="$work/dist/user_stage/$name.bdl"
+limit=$((SECONDS + 30))
+until [ -s "$saved" ]; do
+  [ "$SECONDS" -ge "$limit" ] && fail "F6 saved no stage file"
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended while saving"
   sleep 0.2
 done
-[ -s "$saved" ] || fail "F6 saved no stage file"
 before=$(wc -w <"$work/dist/data/daidata_01.bdl")
 after=$(wc -w <"$saved")
 [ "$after" -eq $((before + 3)) ] || fail "the saved stage holds $(((after - 3) / 3)) nails, the default $(((before - 3) / 3)), not one more"
 tail_record=$(tr -s ' ' '\n' <"$saved" | tail -n 3 | tr '\n' ' ')
 [ "$tail_record" = "130 130 1 " ] || fail "the added nail was saved as \"$tail_record\", not \"130 130 1 \""
 echo "test_mode.sh: K at (127,128) saved as $tail_record"
-sleep 2.5  # "DATA SAVE OK" stays 2000 ms
+# "DATA SAVE OK" holds the game for 2000 ms without a frame; F3 waits for the editor's frames after it
+# (the dialog's last frame shows the editor's debug values and pointer text around the panel).
+editor_again() { editor_page0 && ! dialog_shown; }
+wait_until "the editor view after the save" 30 editor_again
 
 press F3
-wait_for "the check view's page 0" check_page0
+wait_until "the check view's page 0" 30 check_page0
 keep check_page0
 press F3
-wait_for "the check view's page 1" check_page1
+wait_until "the check view's page 1" 30 check_page1
 keep check_page1
 press F3
-wait_for "the check view's page 2" check_page2
+wait_until "the check view's page 2" 30 check_page2
 keep check_page2
 
 press F1
-wait_for "the play display" play_display
+wait_until "the play display" 30 play_display
 keep play_display
 
 quit_with_escape

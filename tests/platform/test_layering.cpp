@@ -157,7 +157,7 @@ TEST(Layering, AnUpwardOrInternalIncludeIsReportedWithFileAndLine) {
             "#include \"platform/kit.h\"\n#include \"platform/internal.h\"\n"
             "#include \"lcd/script_state.h\"\n");
     t.write("platform/draw.cpp", "#include \"platform/internal.h\"\n#include \"common/settings.h\"\n");
-    t.write("shell/game_main.cpp", "#include \"testmode/test_keys.h\"\n#include \"tools/replay/dump.h\"\n");
+    t.write("shell/game_main.cpp", "#include \"testmode/keys.h\"\n#include \"tools/replay/dump.h\"\n");
     std::vector<std::string> want = {
         "common/messages.cpp:2: common/ may not include the kit's internal header platform/internal.h: "
         "#include \"platform/internal.h\"",

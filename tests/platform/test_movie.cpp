@@ -342,6 +342,15 @@ INSTANTIATE_TEST_SUITE_P(Files, MovieFileKind,
                                            FileKindCase{"voice.wav", FileKindCase::wav, false, false},
                                            FileKindCase{"cut.ogv", FileKindCase::truncated_movie, true, false},
                                            FileKindCase{"none.ogv", FileKindCase::missing, false, false}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& info) {
+                             switch (info.param.kind) {
+                             case FileKindCase::movie: return "theora_movie";
+                             case FileKindCase::vorbis_only: return "ogg_with_vorbis_only";
+                             case FileKindCase::wav: return "wav";
+                             case FileKindCase::truncated_movie: return "movie_cut_after_200_bytes";
+                             case FileKindCase::missing: return "missing_file";
+                             }
+                             return "unknown";
+                         });
 
 }  // namespace

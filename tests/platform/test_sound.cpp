@@ -95,7 +95,12 @@ TEST_P(SoundPitch, AThousandHertzToneKeepsItsFrequency) {
 INSTANTIATE_TEST_SUITE_P(Rates, SoundPitch,
                          ::testing::Values(PitchCase{8000, 1, false}, PitchCase{22050, 1, false},
                                            PitchCase{44100, 2, false}, PitchCase{48000, 2, false},
-                                           PitchCase{22050, 1, true}, PitchCase{44100, 2, true}));
+                                           PitchCase{22050, 1, true}, PitchCase{44100, 2, true}),
+                         [](const auto& info) {
+                             const PitchCase& c = info.param;
+                             return "rate_" + std::to_string(c.rate) + (c.channels == 1 ? "_mono" : "_stereo") +
+                                    (c.streamed ? "_streamed" : "_memory");
+                         });
 
 // ---- Loops, stopping ----
 
@@ -235,7 +240,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SoundGain,
                                            GainCase{255, -10000, 0.5f, 0.0f},  // 100 dB down is silence at float level
                                            GainCase{255, 10000, 0.0f, 0.5f},
                                            GainCase{255, -2000, 0.5f, 0.05f},  // 20 dB down on the right
-                                           GainCase{178, 2000, 0.020355f, 0.20355f}));
+                                           GainCase{178, 2000, 0.020355f, 0.20355f}),
+                         [](const auto& info) {
+                             const GainCase& c = info.param;
+                             return "volume_" + std::to_string(c.volume) + "_pan_" + (c.pan < 0 ? "minus_" : "") +
+                                    std::to_string(c.pan < 0 ? -c.pan : c.pan);
+                         });
 
 TEST_F(KitWithFiles, VolumeChangesAPlayingSoundAndIgnoresWhatIsNoSound) {
     std::string file = tone("level.wav", SoundFileFormat::wav, 48000, 1, 1.0, 0, 0.5);

@@ -21,7 +21,7 @@
 #include "platform/keycodes.h"
 #include "platform/kit.h"
 #include "shell/input.h"
-#include "testmode/test_views.h"
+#include "testmode/views.h"
 #include "tests/support/headless_kit.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wav.h"

@@ -9,7 +9,7 @@
 
 #include "common/messages.h"
 #include "platform/headless.h"
-#include "testmode/test_views.h"
+#include "testmode/views.h"
 #include "tests/support/bmp.h"
 #include "pictures.h"
 #include "test_keys_fixture.h"

@@ -16,7 +16,7 @@
 #include "machine/lottery.h"
 #include "platform/kit.h"
 #include "testmode/nail_editor.h"
-#include "testmode/test_views.h"
+#include "testmode/views.h"
 #include "tests/support/headless_kit.h"
 #include "pictures.h"
 

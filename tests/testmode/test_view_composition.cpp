@@ -17,7 +17,7 @@
 #include "panels/round_texts.h"
 #include "platform/kit.h"
 #include "testmode/nail_editor.h"
-#include "testmode/test_views.h"
+#include "testmode/views.h"
 #include "tests/support/board_scene.h"
 
 namespace {

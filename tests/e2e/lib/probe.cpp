@@ -14,6 +14,13 @@
 //   e2e_probe same A B "W H X Y"...
 //       Exit status 0 when the pictures A and B (BMP or PNG) are equal, colour for colour, in every
 //       rectangle, else 1; prints the count of differing pixels. ImageMagick takes a process per rectangle.
+//   e2e_probe frames WINDOW COUNT SECONDS
+//       Exit status 0 once the window has presented COUNT frames from now (each present draws into the
+//       window, which the X server's DAMAGE extension reports; so does the window's first mapping), 1 when
+//       SECONDS passed first; prints the count seen.
+//   e2e_probe shown WINDOW SECONDS
+//       Exit status 0 once the window is viewable and shows a pixel that is not black, 1 after SECONDS, 3
+//       when the window no longer exists (SDL makes the window anew when it gives it a renderer).
 //
 // Only pixels that nothing else paints over are compared, and only where the digit picture is opaque
 // (a half-transparent pixel depends on what lies under it): inside the LCD opening (the mask blocks the
@@ -23,11 +30,15 @@
 // than min_pixels such pixels is too small to tell digits apart and is not read.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <cairo.h>
+#include <poll.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -136,6 +147,107 @@ int close_window(const char* id_text) {
     XSync(d, False);
     XCloseDisplay(d);
     return sent ? 0 : 1;
+}
+
+double seconds_now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Counts the window's presented frames as the X server sees them: every present draws into the window,
+// which the DAMAGE extension reports. Waits for COUNT of them from now, up to SECONDS.
+int wait_frames(const char* id_text, const char* count_text, const char* seconds_text) {
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(id_text, &end, 0);
+    const long count = std::strtol(count_text, nullptr, 10);
+    const double seconds = std::strtod(seconds_text, nullptr);
+    if (!end || *end || count <= 0 || seconds <= 0) {
+        std::fprintf(stderr, "e2e_probe: frames WINDOW COUNT SECONDS, not %s %s %s\n", id_text, count_text,
+                     seconds_text);
+        return 2;
+    }
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "e2e_probe: cannot open the display\n");
+        return 2;
+    }
+    int event_base = 0, error_base = 0;
+    if (!XDamageQueryExtension(d, &event_base, &error_base)) {
+        std::fprintf(stderr, "e2e_probe: the X server has no DAMAGE extension\n");
+        XCloseDisplay(d);
+        return 2;
+    }
+    const Damage damage = XDamageCreate(d, id, XDamageReportNonEmpty);
+    XSync(d, False);
+    long seen = 0;
+    const double deadline = seconds_now() + seconds;
+    while (seen < count) {
+        while (seen < count && XPending(d) > 0) {
+            XEvent ev;
+            XNextEvent(d, &ev);
+            if (ev.type != event_base + XDamageNotify) continue;
+            ++seen;
+            XDamageSubtract(d, damage, None, None);
+            XFlush(d);
+        }
+        if (seen >= count) break;
+        const double left = deadline - seconds_now();
+        if (left <= 0) break;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(left * 1000) + 1);
+    }
+    XDamageDestroy(d, damage);
+    XCloseDisplay(d);
+    std::printf("%ld\n", seen);
+    return seen >= count ? 0 : 1;
+}
+
+int x_error_code = 0;
+int note_x_error(Display*, XErrorEvent* e) {
+    x_error_code = e->error_code;
+    return 0;
+}
+
+// The window's first frame: the window viewable and its picture no longer all black (the program's first
+// frame is a line of white text on black). A plain image read, polled: a screenshot tool that grabs the
+// server can stall a program that is still making its window.
+int wait_shown(const char* id_text, const char* seconds_text) {
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(id_text, &end, 0);
+    const double seconds = std::strtod(seconds_text, nullptr);
+    if (!end || *end || seconds <= 0) {
+        std::fprintf(stderr, "e2e_probe: shown WINDOW SECONDS, not %s %s\n", id_text, seconds_text);
+        return 2;
+    }
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "e2e_probe: cannot open the display\n");
+        return 2;
+    }
+    XSetErrorHandler(note_x_error);
+    const double deadline = seconds_now() + seconds;
+    bool shown = false;
+    bool gone = false;
+    while (!shown && !gone && seconds_now() < deadline) {
+        x_error_code = 0;
+        XWindowAttributes a{};
+        const Status got = XGetWindowAttributes(d, id, &a);
+        gone = x_error_code == BadWindow;
+        if (got && x_error_code == 0 && a.map_state == IsViewable) {
+            if (XImage* image = XGetImage(d, id, 0, 0, a.width, a.height, AllPlanes, ZPixmap)) {
+                for (int y = 0; y < image->height && !shown; ++y)
+                    for (int x = 0; x < image->width && !shown; ++x) shown = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+                XDestroyImage(image);
+            }
+        }
+        if (!shown && !gone) {
+            timespec pause{0, 50 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+    }
+    XCloseDisplay(d);
+    return shown ? 0 : gone ? 3 : 1;
 }
 
 struct Region {
@@ -270,6 +382,10 @@ int main(int argc, char** argv) {
     if (cmd == "close" && argc == 3) return close_window(argv[2]);
     if (cmd == "reels" && argc == 4) return read_reels(argv[2], argv[3]);
     if (cmd == "same" && argc >= 5) return compare_rects(argc, argv);
-    std::fprintf(stderr, "usage: e2e_probe close WINDOW | reels SHOT.bmp DIST | same A B \"W H X Y\"...\n");
+    if (cmd == "frames" && argc == 5) return wait_frames(argv[2], argv[3], argv[4]);
+    if (cmd == "shown" && argc == 4) return wait_shown(argv[2], argv[3]);
+    std::fprintf(stderr,
+                 "usage: e2e_probe close WINDOW | reels SHOT.bmp DIST | same A B \"W H X Y\"... | frames WINDOW COUNT "
+                 "SECONDS | shown WINDOW SECONDS\n");
     return 2;
 }

@@ -8,7 +8,7 @@
 
 #include "common/messages.h"
 #include "shell/game_flow.h"
-#include "testmode/test_keys.h"
+#include "testmode/keys.h"
 #include "tests/support/rand_state.h"
 #include "test_keys_fixture.h"
 

@@ -1,4 +1,4 @@
-// test_views.h: the developer test mode's two views, drawn by the frame loop in place of the play display,
+// views.h: the developer test mode's two views, drawn by the frame loop in place of the play display,
 // their test drawings (walls and gates, the board's silhouette, the debug values), the editor's texts
 // and the screen picture. The game goes on underneath; only what is drawn changes.
 // Depends on the drawing of the LCD (lcd/), the board and lamps (machine/) and the panels (panels/), the

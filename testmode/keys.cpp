@@ -1,5 +1,5 @@
 // The developer build's extra keys.
-#include "testmode/test_keys.h"
+#include "testmode/keys.h"
 
 #include "common/flow_records.h"
 #include "common/input_state.h"
@@ -10,7 +10,7 @@
 #include "machine/tulip_attacker.h"
 #include "platform/keycodes.h"
 #include "testmode/nail_editor.h"
-#include "testmode/test_views.h"
+#include "testmode/views.h"
 
 namespace {
 

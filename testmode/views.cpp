@@ -1,5 +1,5 @@
 // The editor and check views, their test drawings, the editor's texts and the screen picture.
-#include "testmode/test_views.h"
+#include "testmode/views.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-// test_keys.h: the developer build's extra keys, read from the same key states as the play keys: the
+// keys.h: the developer build's extra keys, read from the same key states as the play keys: the
 // views and their pages, the nail editor, stage files, forced lottery results, the attacker, the tulip,
 // the gimmick, fast mode, the jump to the ST start and the screen picture.
 #pragma once
