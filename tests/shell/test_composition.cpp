@@ -23,17 +23,7 @@ using PlayComposition = scene::Composition;
 // The play display's drawings in their order; the pictures that it places itself at their places, with
 // the masking of the board canvas and the tray balls.
 void draw_rows() {
-    draw_ekisyo();
-    draw_num();
-    draw_round();
-    yaku_update();
-    kit_set_use_mask(1);
-    kit_draw_picture(0, 0, asset_canvas.board_screen, 1);
-    kit_set_use_mask(0);
-    kit_draw_picture(0, 0, asset_pic.pic_base, 1);
-    kit_set_use_mask(1);
-    scene::draw_ball_pictures(2);
-    kit_set_use_mask(0);
+    scene::draw_lcd_and_board(asset_canvas.board_screen);
     draw_handle();
     draw_horyu_lamp();
     kit_draw_picture(610, 790, attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);

@@ -277,6 +277,23 @@ inline void draw_ball_pictures(int32_t state) {
     }
 }
 
+// The LCD and the board under the balls, as the play display and the editor's page 0 draw them: the
+// LCD's back, reels, round texts and gimmick, then the board canvas masked out of the LCD window, the
+// board face over it and the tray balls, masked too.
+inline void draw_lcd_and_board(int board_canvas) {
+    draw_ekisyo();
+    draw_num();
+    draw_round();
+    yaku_update();
+    kit_set_use_mask(1);
+    kit_draw_picture(0, 0, board_canvas, 1);
+    kit_set_use_mask(0);
+    kit_draw_picture(0, 0, asset_pic.pic_base, 1);
+    kit_set_use_mask(1);
+    draw_ball_pictures(2);
+    kit_set_use_mask(0);
+}
+
 // The back buffer as it stands, without presenting it: a flip would move the clock, and the reference
 // must be drawn at the same reading as the frame under test.
 inline Frame back_buffer(const support::ScratchDir& dir) {

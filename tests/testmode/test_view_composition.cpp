@@ -40,19 +40,7 @@ void draw_launch_disc() { kit_draw_circle(160, 165, 11, rgb(0, 0, 255), 1, 1); }
 void draw_editor_rows() {
     const bool page0 = game_settings.disp_page == 0;
     kit_clear_screen();
-    if (page0) {
-        draw_ekisyo();
-        draw_num();
-        draw_round();
-        yaku_update();
-        kit_set_use_mask(1);
-        kit_draw_picture(0, 0, asset_canvas.board_screen2, 1);
-        kit_set_use_mask(0);
-        kit_draw_picture(0, 0, asset_pic.pic_base, 1);
-        kit_set_use_mask(1);
-        scene::draw_ball_pictures(2);
-        kit_set_use_mask(0);
-    }
+    if (page0) scene::draw_lcd_and_board(asset_canvas.board_screen2);
     draw_handle();
     draw_horyu_lamp();
     kit_draw_picture(610, 790, attacker_state.attacker_open != 0 ? asset_pic.pic_attack_c : asset_pic.pic_attack_a, 1);
